@@ -1,0 +1,15 @@
+# A kit is a shared library under its historic file name ("ikdsp16.vbx"), opened at run time by
+# name and bound with dlsym, never linked.
+function(veldra_kit target filename)
+  add_library(${target} MODULE ${ARGN})
+  get_filename_component(base ${filename} NAME_WE)
+  get_filename_component(ext ${filename} EXT)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${base} SUFFIX ${ext}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Sources of a folder, picked up as they are added.
+function(veldra_sources var)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,1 @@
+namespace vcl { int placeholder = 0; }

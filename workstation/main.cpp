@@ -1,0 +1,2 @@
+// The program block of the workstation.
+int main() { return 0; }

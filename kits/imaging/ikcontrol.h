@@ -52,3 +52,9 @@ public:
 Control *findControl(VBX_HCTL h);
 
 } // namespace ik
+
+namespace ik {
+// Puts a freshly decoded or pasted image into the control under its AssignMode and ResizeMode,
+// then calls imageChanged(). Returns IK_OK or a negative IK_E_*. (ops/)
+int32_t assignLoaded(Control &dest, Image &&src);
+} // namespace ik

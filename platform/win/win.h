@@ -2,8 +2,11 @@
 // system folders, libraries opened and bound by name.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace win {
 
@@ -32,5 +35,23 @@ HMODULE LoadLibrary(const QString &fileName);
 void *GetProcAddress(HMODULE module, const char *name);
 void FreeLibrary(HMODULE module);
 QString lastLibraryError();
+
+// ---- small providers; each setter replaces the real source for tests, nullptr restores it ----
+
+// Percent of memory still available (0..100), as the status bar shows it.
+int GetFreeSystemResources();
+void setFreeResourcesProvider(std::function<int()> provider);
+
+// The local date and time.
+QDateTime currentDateTime();
+void setClockProvider(std::function<QDateTime()> provider);
+
+// Every beep is recorded; the real sound is made only while a widget application runs and no
+// beep provider is set.
+void MessageBeep(unsigned type = 0);
+void setBeepProvider(std::function<void(unsigned type)> provider);
+int beepCount();
+std::vector<unsigned> beepHistory();
+void resetBeepHistory();
 
 } // namespace win

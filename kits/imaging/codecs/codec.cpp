@@ -1,0 +1,177 @@
+// Choosing a format by extension, the bounded file read, the replace-by-rename write, and the
+// small helpers the formats share.
+#include "codec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ik::codec {
+
+Format formatOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return Format::Unknown;
+  std::string ext = path.substr(dot + 1);
+  for (char &c : ext) c = char((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+  if (ext == "tif" || ext == "tiff") return Format::Tiff;
+  if (ext == "jpg" || ext == "jpeg") return Format::Jpeg;
+  if (ext == "bmp" || ext == "dib") return Format::Bmp;
+  if (ext == "tga") return Format::Tga;
+  if (ext == "pcx") return Format::Pcx;
+  if (ext == "fif") return Format::Fif;
+  if (ext == "pal") return Format::Pal;
+  return Format::Unknown;
+}
+
+int32_t readWhole(const std::string &path, Bytes &out) {
+  out.clear();
+  if (path.empty()) return IK_E_FILE;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IK_E_FILE;
+  struct stat st {};
+  int32_t result = IK_OK;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || uint64_t(st.st_size) > maxFileSize) {
+    result = IK_E_FILE;
+  } else {
+    try {
+      out.resize(size_t(st.st_size));
+    } catch (const std::bad_alloc &) {
+      result = IK_E_MEMORY;
+    }
+    size_t got = 0;
+    while (result == IK_OK && got < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break; // the file shrank while we read it: take what is there
+      got += size_t(n);
+    }
+    out.resize(got);
+  }
+  ::close(fd);
+  if (result != IK_OK) out.clear();
+  return result;
+}
+
+int32_t replaceFile(const std::string &path, const Bytes &bytes) {
+  if (path.empty() || path.back() == '/') return IK_E_FILE;
+  // A file that may not be written stays as it is, although the rename could replace it.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return IK_E_FILE;
+  // The temporary file lies beside the target so that the rename never crosses file systems.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".~" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return IK_E_FILE;
+  }
+  if (fd < 0) return IK_E_FILE;
+  // An existing file keeps its permissions.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += size_t(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return IK_E_FILE;
+  }
+  return IK_OK;
+}
+
+int32_t jpegQuality(int32_t requested) {
+  if (requested == 0) return 75;
+  return std::clamp<int32_t>(requested, 5, 100);
+}
+
+bool isGreyPalette(const Image &img) {
+  if (!img.indexed()) return false;
+  for (int i = 0; i < img.paletteSize; ++i) {
+    const Rgb &c = img.palette[size_t(i)];
+    if (c.r != c.g || c.g != c.b) return false;
+  }
+  return true;
+}
+
+void clampIndexes(Image &img, int count) {
+  if (!img.indexed() || count <= 0 || count >= (1 << img.bits)) return;
+  uint8_t map[256];
+  for (int i = 0; i < 256; ++i) map[i] = uint8_t(std::min(i, count - 1));
+  for (uint8_t &p : img.data) p = map[p];
+  // The entries past the file's palette are never shown; they repeat its last one so that a
+  // mapping onto this palette finds no colour the file did not give.
+  for (int i = count; i < img.paletteSize; ++i) img.palette[size_t(i)] = img.palette[size_t(count - 1)];
+}
+
+bool paletteSwatch(const std::vector<Rgb> &palette, Image &out) {
+  out.clear();
+  const int n = int(palette.size());
+  if (n < 1 || n > 256) return false;
+  const int bits = n <= 2 ? 1 : n <= 16 ? 4 : 8;
+  const int32_t w = std::min(n, 16), h = (n + 15) / 16;
+  if (!out.allocate(bits, w, h)) return false;
+  for (int i = 0; i < out.paletteSize; ++i) out.palette[size_t(i)] = palette[size_t(std::min(i, n - 1))];
+  for (int32_t i = 0; i < w * h; ++i) out.data[size_t(i)] = uint8_t(std::min(i, n - 1));
+  return true;
+}
+
+int32_t readFile(const std::string &path, Image &out, const LoadOptions &) {
+  out.clear();
+  const Format f = formatOf(path);
+  // There is no FIF decoder; its load options therefore have nothing to act on.
+  if (f == Format::Unknown || f == Format::Fif) return IK_E_FORMAT;
+  Bytes file;
+  if (const int32_t r = readWhole(path, file); r != IK_OK) return r;
+  int32_t r = IK_E_FORMAT;
+  switch (f) {
+  case Format::Tiff: r = decodeTiff(file.data(), file.size(), out); break;
+  case Format::Jpeg: r = decodeJpeg(file.data(), file.size(), out); break;
+  case Format::Bmp: r = decodeBmp(file.data(), file.size(), out); break;
+  case Format::Tga: r = decodeTga(file.data(), file.size(), out); break;
+  case Format::Pcx: r = decodePcx(file.data(), file.size(), out); break;
+  case Format::Pal: {
+    std::vector<Rgb> pal;
+    r = decodePal(file.data(), file.size(), pal);
+    if (r == IK_OK && !paletteSwatch(pal, out)) r = IK_E_FORMAT;
+    break;
+  }
+  default: break;
+  }
+  if (r != IK_OK) out.clear();
+  return r;
+}
+
+int32_t writeFile(const std::string &path, const Image &img, int32_t quality) {
+  if (img.empty()) return IK_E_NOIMAGE;
+  Bytes bytes;
+  int32_t r = IK_E_FORMAT;
+  switch (formatOf(path)) {
+  case Format::Tiff: r = encodeTiff(img, bytes); break;
+  case Format::Jpeg: r = encodeJpeg(img, quality, bytes); break;
+  case Format::Bmp: r = encodeBmp(img, bytes); break;
+  case Format::Tga: r = encodeTga(img, bytes); break;
+  case Format::Pcx: r = encodePcx(img, bytes); break;
+  case Format::Pal:
+    r = img.indexed() ? encodePal(img.palette.data(), img.paletteSize, bytes) : IK_E_DEPTH;
+    break;
+  default: break; // FIF and unknown names cannot be written
+  }
+  if (r != IK_OK) return r;
+  return replaceFile(path, bytes);
+}
+
+} // namespace ik::codec

@@ -1,0 +1,76 @@
+// The kit's image file formats as plain functions on ik::Image, below the four exported file
+// functions. Every decoder takes its whole file as one bounded buffer and treats it as hostile:
+// sizes are checked before anything is allocated, every read is checked against the buffer, run
+// lengths stop at the image's end and palette indexes are kept inside the palette. A truncated or
+// damaged file fails; the image is then left empty. Encoders build the whole file in memory, so
+// that the file on disk is replaced only once the encoding has succeeded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../ikimage.h"
+
+namespace ik::codec {
+
+enum class Format { Unknown, Tiff, Jpeg, Bmp, Tga, Pcx, Fif, Pal };
+
+// The format named by the file's extension, compared without regard to case.
+Format formatOf(const std::string &path);
+
+// The control's load properties. They steer the decompression and scaling of FIF files, as the
+// preferences that fill them say; the other formats load at their own size and depth.
+struct LoadOptions {
+  int32_t options = 0; // FIF decompression: 0 24-bit, 1 8-bit dithered, 2 4-bit dithered, ...
+  int32_t scale = 0;   // FIF scale: 0 full, 1 half, 2 double, 3 LoadWidth x LoadHeight
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+using Bytes = std::vector<uint8_t>;
+
+// Results are IK_OK or a negative IK_E_*: IK_E_FILE when the file cannot be read or written,
+// IK_E_FORMAT for an unknown extension or a damaged or unsupported file, IK_E_DEPTH when the
+// format cannot hold the image, IK_E_MEMORY when memory runs out.
+int32_t readFile(const std::string &path, Image &out, const LoadOptions &opts = {});
+int32_t writeFile(const std::string &path, const Image &img, int32_t quality = 0);
+
+// The whole file, refused above maxFileSize.
+constexpr size_t maxFileSize = size_t(1) << 30;
+int32_t readWhole(const std::string &path, Bytes &out);
+// Writes a sibling temporary file and renames it over path, so a failed write leaves the old file.
+int32_t replaceFile(const std::string &path, const Bytes &bytes);
+
+// In-memory decoders (also the fuzzing entry points) and encoders.
+int32_t decodeBmp(const uint8_t *data, size_t size, Image &out); // with or without file header
+int32_t decodeTga(const uint8_t *data, size_t size, Image &out);
+int32_t decodePcx(const uint8_t *data, size_t size, Image &out);
+int32_t decodeTiff(const uint8_t *data, size_t size, Image &out);
+int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out);
+int32_t decodePal(const uint8_t *data, size_t size, std::vector<Rgb> &palette);
+
+int32_t encodeBmp(const Image &img, Bytes &out);
+int32_t encodeTga(const Image &img, Bytes &out);
+int32_t encodePcx(const Image &img, Bytes &out);
+int32_t encodeTiff(const Image &img, Bytes &out);
+int32_t encodeJpeg(const Image &img, int32_t quality, Bytes &out);
+int32_t encodePal(const Rgb *palette, int count, Bytes &out);
+
+// An image showing every entry of a palette read from a palette file, one pixel each, 16 a row;
+// its depth is the smallest that holds the entries, and the entries past the file's count repeat
+// its last one, so that mapping onto this image never meets a colour the file did not give.
+bool paletteSwatch(const std::vector<Rgb> &palette, Image &out);
+
+// JPEG quality as stored: 0 (unset) gives 75, anything else is held to 5..100.
+int32_t jpegQuality(int32_t requested);
+
+// True when every entry in use is a shade of grey.
+bool isGreyPalette(const Image &img);
+
+// Keeps every index of an indexed image below count (indexes past a file's palette take its last
+// entry).
+void clampIndexes(Image &img, int count);
+
+} // namespace ik::codec

@@ -1,2 +1,10 @@
-// The program block of the workstation.
-int main() { return 0; }
+// The program block of the workstation. It reads no arguments.
+#include <QApplication>
+
+#include "Uprogram.h"
+
+int main(int, char **argv) {
+  int argc = 1;
+  QApplication app(argc, argv);
+  return veldra::RunProgram();
+}

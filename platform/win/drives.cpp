@@ -174,3 +174,23 @@ QString programDirectory() {
 }
 
 } // namespace win
+
+namespace win {
+
+bool ensureSystemFolders() {
+  // An installed system always had its Windows and system folders; a fresh private drive gets
+  // them when a program starts, so the settings file can be written there.
+  bool ok = true;
+  for (const char *folder : {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"}) {
+    QString error;
+    const QString path = toLinuxPath(QString::fromLatin1(folder), &error);
+    if (path.isEmpty()) {
+      ok = false;
+      continue;
+    }
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) ok = false;
+  }
+  return ok;
+}
+
+} // namespace win

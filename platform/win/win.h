@@ -26,6 +26,8 @@ QString toWindowsPath(const QString &linuxPath);
 QString GetWindowsDirectory(); // "C:\WINDOWS"
 QString GetSystemDirectory();  // "C:\WINDOWS\SYSTEM"
 QString programDirectory();    // the running program's folder (Linux form)
+// Makes "C:\WINDOWS" and "C:\WINDOWS\SYSTEM" when they are missing; false when one cannot be made.
+bool ensureSystemFolders();
 
 // ---- libraries ----
 using HMODULE = void *;

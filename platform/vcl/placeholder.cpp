@@ -1,1 +1,0 @@
-namespace vcl { int placeholder = 0; }

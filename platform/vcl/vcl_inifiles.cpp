@@ -1,0 +1,238 @@
+#include "vcl_inifiles.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "vcl_sysutils.h"
+#include "win.h"
+
+namespace vcl {
+
+namespace {
+
+struct Line {
+  QByteArray text; // without its line end
+  QByteArray end;  // "\r\n", "\n" or nothing (the last line of a file without a final line end)
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray trimBlanks(const QByteArray &s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && isBlank(s[b]))
+    ++b;
+  while (e > b && isBlank(s[e - 1]))
+    --e;
+  return s.mid(b, e - b);
+}
+
+std::vector<Line> readLines(const QString &path) {
+  std::vector<Line> lines;
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    return lines;
+  const QByteArray all = file.readAll();
+  qsizetype start = 0;
+  while (start < all.size()) {
+    qsizetype nl = all.indexOf('\n', start);
+    if (nl < 0) {
+      lines.push_back({all.mid(start), {}});
+      break;
+    }
+    qsizetype end = nl;
+    if (end > start && all[end - 1] == '\r')
+      --end;
+    lines.push_back({all.mid(start, end - start), all.mid(end, nl + 1 - end)});
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// Whether the line is a section header; its name when it is.
+bool isSection(const QByteArray &text, QByteArray *name = nullptr) {
+  const QByteArray t = trimBlanks(text);
+  if (!t.startsWith('['))
+    return false;
+  if (name) {
+    const qsizetype close = t.indexOf(']');
+    *name = trimBlanks(t.mid(1, close < 0 ? -1 : close - 1));
+  }
+  return true;
+}
+
+bool keyOf(const QByteArray &text, QByteArray &key, QByteArray &value) {
+  const QByteArray t = trimBlanks(text);
+  if (t.isEmpty() || t.startsWith(';') || t.startsWith('['))
+    return false;
+  const qsizetype eq = text.indexOf('=');
+  if (eq < 0)
+    return false;
+  key = trimBlanks(text.left(eq));
+  qsizetype v = eq + 1;
+  while (v < text.size() && isBlank(text[v]))
+    ++v;
+  value = text.mid(v);
+  return true;
+}
+
+bool sameName(const QByteArray &a, const QString &b) {
+  return QString::fromUtf8(a).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// Index of the first header of the section, or -1.
+int findSection(const std::vector<Line> &lines, const QString &section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    QByteArray name;
+    if (isSection(lines[i].text, &name) && sameName(name, section))
+      return int(i);
+  }
+  return -1;
+}
+
+bool findValue(const QString &path, const QString &section, const QString &ident, QByteArray &value) {
+  const std::vector<Line> lines = readLines(path);
+  const int s = findSection(lines, section);
+  if (s < 0)
+    return false;
+  for (size_t i = size_t(s) + 1; i < lines.size(); ++i) {
+    if (isSection(lines[i].text))
+      break;
+    QByteArray key;
+    if (keyOf(lines[i].text, key, value) && sameName(key, ident))
+      return true;
+  }
+  return false;
+}
+
+// Writes the whole file beside the old one and renames it over it, so that a write that fails
+// part way (a full disk, say) leaves the old file as it was. Every byte written is checked.
+bool replaceFile(const QString &path, const QByteArray &data) {
+  if (path.isEmpty())
+    return false;
+  const QByteArray target = QFile::encodeName(path);
+  QByteArray temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(target.constData(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = fchmod(fd, mode) == 0;
+  for (qsizetype done = 0; ok && done < data.size();) {
+    const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    ok = n > 0;
+    done += n > 0 ? n : 0;
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(temp.constData(), target.constData()) == 0;
+  if (!ok)
+    ::unlink(temp.constData());
+  return ok;
+}
+
+QString resolve(const QString &fileName) {
+  if (fileName.startsWith('/'))
+    return fileName;
+  const bool hasDrive = fileName.size() >= 2 && fileName[1] == ':' && fileName[0].isLetter();
+  if (hasDrive)
+    return win::toLinuxPath(fileName);
+  QString name = fileName;
+  name.replace('/', '\\');
+  return win::toLinuxPath(win::GetWindowsDirectory() + "\\" + name);
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString &fileName) : fileName_(fileName), path_(resolve(fileName)) {}
+
+QString TIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const {
+  QByteArray value;
+  if (!findValue(path_, section, ident, value))
+    return defaultValue;
+  return QString::fromUtf8(value).left(255);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const {
+  QString text = ReadString(section, ident, QString());
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text = "$" + text.mid(2);
+  return StrToIntDef(text, defaultValue);
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const {
+  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value) {
+  std::vector<Line> lines = readLines(path_);
+  QByteArray eol = "\r\n";
+  for (const Line &l : lines)
+    if (!l.end.isEmpty()) {
+      eol = l.end;
+      break;
+    }
+  const QByteArray entry = "=" + value.toUtf8();
+  const int s = findSection(lines, section);
+  if (s >= 0) {
+    size_t last = size_t(s); // the last line of the section that is not blank
+    bool written = false;
+    for (size_t i = size_t(s) + 1; i < lines.size(); ++i) {
+      if (isSection(lines[i].text))
+        break;
+      QByteArray key, old;
+      if (keyOf(lines[i].text, key, old) && sameName(key, ident)) {
+        lines[i].text = key + entry;
+        written = true;
+        break;
+      }
+      if (!trimBlanks(lines[i].text).isEmpty())
+        last = i;
+    }
+    if (!written) {
+      if (lines[last].end.isEmpty())
+        lines[last].end = eol;
+      lines.insert(lines.begin() + long(last) + 1, Line{ident.toUtf8() + entry, eol});
+    }
+  } else {
+    if (!lines.empty()) {
+      if (lines.back().end.isEmpty())
+        lines.back().end = eol;
+      if (!trimBlanks(lines.back().text).isEmpty())
+        lines.push_back({{}, eol});
+    }
+    lines.push_back({"[" + section.toUtf8() + "]", eol});
+    lines.push_back({ident.toUtf8() + entry, eol});
+  }
+
+  QByteArray data;
+  for (const Line &l : lines)
+    data += l.text + l.end;
+  if (!replaceFile(path_, data))
+    throw EIniFileException("Unable to write to " + fileName_);
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &ident, int value) {
+  WriteString(section, ident, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &ident, bool value) {
+  WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace vcl

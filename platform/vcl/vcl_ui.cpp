@@ -1,0 +1,286 @@
+// The real Ui: Qt's own boxes and dialogs, each run modally over the active window.
+#include "vcl_ui.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "vcl_app.h"
+#include "vcl_dialogs.h"
+#include "vcl_forms.h"
+#include "vcl_menus.h"
+#include "win.h"
+
+namespace vcl {
+
+QString MsgDlgCaption(TMsgDlgType type) {
+  switch (type) {
+  case mtWarning:
+    return QStringLiteral("Warning");
+  case mtError:
+    return QStringLiteral("Error");
+  case mtInformation:
+    return QStringLiteral("Information");
+  case mtConfirmation:
+    return QStringLiteral("Confirm");
+  case mtCustom:
+    break;
+  }
+  return Application->Title();
+}
+
+int MessageBoxEscapeResult(unsigned flags) {
+  switch (flags & MB_TYPEMASK) {
+  case MB_OKCANCEL:
+  case MB_YESNOCANCEL:
+  case MB_RETRYCANCEL:
+    return IDCANCEL;
+  case MB_YESNO:
+    return IDNO;
+  case MB_ABORTRETRYIGNORE:
+    return IDABORT;
+  default:
+    return IDOK;
+  }
+}
+
+int MessageDlgEscapeResult(TMsgDlgButtons buttons) {
+  if (buttons & mbCancel)
+    return mrCancel;
+  if (buttons & mbNo)
+    return mrNo;
+  if (buttons & mbAbort)
+    return mrAbort;
+  return mrOk;
+}
+
+namespace {
+
+QWidget *dialogParent() { return QApplication::activeWindow(); }
+
+QString linuxDir(const QString &dir) { return dir.isEmpty() ? QString() : win::toLinuxPath(dir); }
+
+class QtUi : public Ui {
+public:
+  int MessageBox(const QString &text, const QString &caption, unsigned flags) override {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+      icon = QMessageBox::Critical;
+      break;
+    case MB_ICONQUESTION:
+      icon = QMessageBox::Question;
+      break;
+    case MB_ICONEXCLAMATION:
+      icon = QMessageBox::Warning;
+      break;
+    case MB_ICONASTERISK:
+      icon = QMessageBox::Information;
+      break;
+    }
+    QMessageBox::StandardButtons buttons;
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      buttons = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+      break;
+    case MB_YESNOCANCEL:
+      buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      break;
+    case MB_YESNO:
+      buttons = QMessageBox::Yes | QMessageBox::No;
+      break;
+    case MB_RETRYCANCEL:
+      buttons = QMessageBox::Retry | QMessageBox::Cancel;
+      break;
+    default:
+      buttons = QMessageBox::Ok;
+      break;
+    }
+    return run(text, caption, icon, buttons, MessageBoxEscapeResult(flags), (flags >> 8) & 0xF);
+  }
+
+  int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int) override {
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
+                                              QMessageBox::Question, QMessageBox::NoIcon};
+    QMessageBox::StandardButtons qb;
+    if (buttons & mbYes)
+      qb |= QMessageBox::Yes;
+    if (buttons & mbNo)
+      qb |= QMessageBox::No;
+    if (buttons & mbOK)
+      qb |= QMessageBox::Ok;
+    if (buttons & mbCancel)
+      qb |= QMessageBox::Cancel;
+    if (buttons & mbHelp)
+      qb |= QMessageBox::Help;
+    if (buttons & mbAbort)
+      qb |= QMessageBox::Abort;
+    if (buttons & mbRetry)
+      qb |= QMessageBox::Retry;
+    if (buttons & mbIgnore)
+      qb |= QMessageBox::Ignore;
+    if (buttons & mbAll)
+      qb |= QMessageBox::YesToAll;
+    return run(text, MsgDlgCaption(type), icons[type], qb, MessageDlgEscapeResult(buttons), 0);
+  }
+
+  void ShowException(const QString &title, const QString &message) override {
+    run(message, title, QMessageBox::Critical, QMessageBox::Ok, IDOK, 0);
+  }
+
+  bool OpenDialog(TOpenDialog &d) override { return fileDialog(d, false); }
+  bool SaveDialog(TSaveDialog &d) override { return fileDialog(d, true); }
+
+  bool ColorDialog(TColorDialog &d) override {
+    const QColor c = QColorDialog::getColor(ToQColor(d.Color), dialogParent());
+    if (!c.isValid())
+      return false;
+    d.Color = FromQColor(c);
+    return true;
+  }
+
+  bool FontDialog(TFontDialog &d) override {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, d.Font, dialogParent());
+    if (ok)
+      d.Font = f;
+    return ok;
+  }
+
+  bool PrintDialog(TPrintDialog &d) override {
+    QPrinter *printer = Printer();
+    printer->setCopyCount(std::max(1, d.Copies));
+    QPrintDialog dlg(printer, dialogParent());
+    if (d.MaxPage > d.MinPage)
+      dlg.setMinMax(d.MinPage, d.MaxPage);
+    if (dlg.exec() != QDialog::Accepted)
+      return false;
+    d.Copies = printer->copyCount();
+    d.FromPage = dlg.fromPage();
+    d.ToPage = dlg.toPage();
+    return true;
+  }
+
+  bool PrinterSetupDialog(TPrinterSetupDialog &) override {
+    QPageSetupDialog dlg(Printer(), dialogParent());
+    return dlg.exec() == QDialog::Accepted;
+  }
+
+  bool SelectDirectory(const QString &caption, const QString &root, QString &directory) override {
+    const QString start = linuxDir(directory.isEmpty() ? root : directory);
+    const QString chosen = QFileDialog::getExistingDirectory(dialogParent(), caption, start);
+    if (chosen.isEmpty())
+      return false;
+    directory = win::toWindowsPath(chosen);
+    return true;
+  }
+
+  int ShowModal(TForm &form) override {
+    QPointer<TForm> guard(&form);
+    form.setWindowModality(Qt::ApplicationModal);
+    form.BeginModal();
+    QEventLoop loop;
+    QObject::connect(&form, &TForm::modalResultChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    int result = mrCancel;
+    while (guard) {
+      if (form.ModalResult() == mrNone && !Application->Terminated())
+        loop.exec();
+      if (!guard)
+        break;
+      if (Application->Terminated() && form.ModalResult() == mrNone)
+        form.SetModalResult(mrCancel);
+      if (form.CloseModal() || Application->Terminated())
+        break;
+    }
+    if (guard) {
+      result = form.ModalResult();
+      form.EndModal();
+      form.setWindowModality(Qt::NonModal);
+    }
+    return result;
+  }
+
+  void Popup(TPopupMenu &menu, const QPoint &screenPoint) override { menu.menu()->popup(screenPoint); }
+
+private:
+  static int run(const QString &text, const QString &caption, QMessageBox::Icon icon,
+                 QMessageBox::StandardButtons buttons, int escape, unsigned defaultIndex) {
+    QMessageBox box(icon, caption, text, buttons, dialogParent());
+    const QList<QAbstractButton *> list = box.buttons();
+    if (defaultIndex < unsigned(list.size()))
+      box.setDefaultButton(qobject_cast<QPushButton *>(list[int(defaultIndex)]));
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+      return IDOK;
+    case QMessageBox::Cancel:
+      return IDCANCEL;
+    case QMessageBox::Abort:
+      return IDABORT;
+    case QMessageBox::Retry:
+      return IDRETRY;
+    case QMessageBox::Ignore:
+      return IDIGNORE;
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    case QMessageBox::YesToAll:
+      return mrAll;
+    default:
+      return escape;
+    }
+  }
+
+  static bool fileDialog(TOpenDialog &d, bool save) {
+    QFileDialog dlg(dialogParent(), d.Title, linuxDir(d.InitialDir));
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save || !(d.Options & ofFileMustExist) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !(d.Options & ofOverwritePrompt))
+      dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtNameFilters(d.Filter);
+    if (!filters.isEmpty()) {
+      dlg.setNameFilters(filters);
+      dlg.selectNameFilter(filters.value(std::clamp(d.FilterIndex, 1, int(filters.size())) - 1));
+    }
+    if (!d.DefaultExt.isEmpty())
+      dlg.setDefaultSuffix(d.DefaultExt);
+    if (!d.FileName.isEmpty())
+      dlg.selectFile(win::toLinuxPath(d.FileName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+      return false;
+    d.FileName = win::toWindowsPath(dlg.selectedFiles().first());
+    const int index = int(filters.indexOf(dlg.selectedNameFilter()));
+    if (index >= 0)
+      d.FilterIndex = index + 1;
+    return true;
+  }
+};
+
+QtUi realUi;
+Ui *current = &realUi;
+
+} // namespace
+
+Ui &ui() { return *current; }
+
+Ui *setUi(Ui *replacement) {
+  Ui *previous = current;
+  current = replacement ? replacement : &realUi;
+  return previous;
+}
+
+} // namespace vcl

@@ -1,0 +1,126 @@
+// Settings files: private-profile semantics, in place, and a failed write that loses nothing.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "vcl_inifiles.h"
+#include "vcl_sysutils.h"
+#include "win.h"
+
+using namespace vcl;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  QString path(const char *name = "QV.INI") const { return dir.path() + "/" + name; }
+  void put(const QByteArray &text) {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  QByteArray contents() const {
+    QFile f(path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+const QByteArray kFile = "; settings\r\n"
+                         "[DisplayOptions]\r\n"
+                         "Assignmode=2\r\n"
+                         "Defaultwidth = 300 \r\n"
+                         "\r\n"
+                         "[File I/O]\r\n"
+                         "Quality=75\r\n"
+                         "Fheight=0x1F\r\n"
+                         "Fwidth=12abc\r\n"
+                         "[MenuItems]\r\n"
+                         "ShellName=C:\\Dos\\Command.Com\r\n"
+                         "WDirectory=c:\\\r\n";
+
+TEST_F(IniTest, ReadsByNameWithoutCaseAndKeepsValuesByteForByte) {
+  put(kFile);
+  TIniFile ini(path());
+  EXPECT_EQ(ini.ReadString("menuitems", "SHELLNAME", ""), "C:\\Dos\\Command.Com");
+  EXPECT_EQ(ini.ReadString("MenuItems", "WDirectory", ""), "c:\\");
+  EXPECT_EQ(ini.ReadString("DisplayOptions", "Defaultwidth", ""), "300 "); // only the blanks at "=" go
+  EXPECT_EQ(ini.ReadInteger("File I/O", "Quality", 100), 75);
+  EXPECT_EQ(ini.ReadInteger("File I/O", "Fheight", 100), 31);
+  EXPECT_EQ(ini.ReadInteger("File I/O", "Fwidth", 100), 100); // not a number: the default
+  EXPECT_EQ(ini.ReadInteger("File I/O", "Scale", 3), 3);
+  EXPECT_EQ(ini.ReadBool("DisplayOptions", "Assignmode", false), true);
+  EXPECT_EQ(ini.ReadString("DrawingTools", "Zoomheight", "70"), "70");
+  // A key of another section is not found.
+  EXPECT_EQ(ini.ReadString("MenuItems", "Quality", "none"), "none");
+}
+
+TEST_F(IniTest, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt) {
+  TIniFile ini(path());
+  EXPECT_EQ(ini.ReadString("MenuItems", "ShellName", "C:\\Dos\\Command.Com"), "C:\\Dos\\Command.Com");
+  EXPECT_EQ(ini.ReadBool("DisplayOptions", "Help", true), true);
+  ini.WriteBool("DisplayOptions", "Help", false);
+  ini.WriteString("File I/O", "Quality", "100");
+  ini.WriteInteger("DisplayOptions", "Assignmode", 3);
+  EXPECT_EQ(contents(), "[DisplayOptions]\r\nHelp=0\r\nAssignmode=3\r\n\r\n[File I/O]\r\nQuality=100\r\n");
+}
+
+TEST_F(IniTest, WritesInPlaceKeepingEveryOtherLine) {
+  put(kFile);
+  TIniFile ini(path());
+  ini.WriteString("file i/o", "QUALITY", "90");
+  ini.WriteString("DisplayOptions", "Resizemode", "3");
+  ini.WriteString("MenuItems", "ShellName", "C:\\Dos\\Command.Com");
+  ini.WriteString("DrawingTools", "Zoomwidth", "70");
+  QByteArray expected = kFile;
+  expected.replace("Quality=75", "Quality=90");
+  expected.replace("Defaultwidth = 300 \r\n", "Defaultwidth = 300 \r\nResizemode=3\r\n");
+  expected += "\r\n[DrawingTools]\r\nZoomwidth=70\r\n";
+  EXPECT_EQ(contents(), expected);
+  EXPECT_EQ(ini.ReadInteger("File I/O", "Quality", 0), 90);
+}
+
+TEST_F(IniTest, ANameWithoutFolderLiesInTheWindowsFolder) {
+  QDir().mkpath(win::toLinuxPath(win::GetWindowsDirectory()));
+  TIniFile ini("veldra.INI");
+  EXPECT_EQ(QFileInfo(ini.Path()).absolutePath(), QFileInfo(win::toLinuxPath(win::GetWindowsDirectory())).absoluteFilePath());
+  ini.WriteString("MenuItems", "User1", "User Item 1");
+  EXPECT_EQ(TIniFile("C:\\WINDOWS\\VELDRA.INI").ReadString("MenuItems", "User1", ""), "User Item 1");
+}
+
+TEST_F(IniTest, FailedWriteIsReportedAndLeavesTheOldFile) {
+  TIniFile nowhere(dir.path() + "/no such folder/QV.INI");
+  try {
+    nowhere.WriteString("A", "B", "C");
+    ADD_FAILURE() << "no exception";
+  } catch (const EIniFileException &e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + dir.path() + "/no such folder/QV.INI");
+  }
+
+  // A write that runs out of space part way: the file size limit stands for a full disk.
+  put(kFile);
+  TIniFile ini(path());
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = rlim_t(kFile.size());
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool threw = false;
+  try {
+    ini.WriteString("MenuItems", "Parameters", "a value that makes the file larger than the limit");
+  } catch (const EIniFileException &) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(contents(), kFile);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"QV.INI"}); // no temporary left
+}
+
+} // namespace

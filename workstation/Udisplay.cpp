@@ -1,0 +1,5 @@
+#include "Udisplay.h"
+
+uint8_t MouseMode = 5;
+
+void InitUdisplay() { MouseMode = 5; }

@@ -8,6 +8,21 @@ class TMASTERFORM : public vcl::TForm {
 public:
   TMASTERFORM();
   void FormCreate() override;
+
+  // The status bar, written by the image windows and the pad as well as by the timer.
+  vcl::TPanel *STATUSBAR = nullptr;
+  vcl::TLabel *Mouse = nullptr;
+  vcl::TLabel *Properties = nullptr;
+  vcl::TLabel *Memory = nullptr;
+  vcl::TPanel *Redbuffer = nullptr;
+  vcl::TPanel *Greenbuffer = nullptr;
+  vcl::TPanel *Bluebuffer = nullptr;
+
+  // Loading and saving image files (Umasterio.cpp).
+  void LoadFile1Click();
+  void SaveAs1Click();
+  // Files dropped on the frame: one image window each.
+  void LoadDroppedFiles(const QStringList &files);
 };
 
 extern TMASTERFORM *MASTERFORM;

@@ -253,33 +253,9 @@ bool fallbackTiffWrite(const std::string &path, const Image &img) {
   return ok;
 }
 
-// The kit's TIFF codec on a mapped file, so that the file is not first copied into memory.
-bool kitTiffRead(const std::string &path, Image &img) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  void *map = ok ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-  ::close(fd);
-  if (map == MAP_FAILED) return false;
-  ok = ik::codec::decodeTiff(static_cast<const uint8_t *>(map), size_t(st.st_size), img) == IK_OK;
-  ::munmap(map, size_t(st.st_size));
-  return ok;
-}
-
-// The kit's TIFF encoder into a buffer sized for the whole file up front, then the kit's
-// replace-by-rename write.
-bool kitTiffWrite(const std::string &path, const Image &img) {
-  ik::codec::Bytes bytes;
-  const size_t size = img.stride * size_t(img.height) + (size_t(1) << 20);
-  bytes.reserve(size);
-  // Fault the buffer in on every core now rather than page by page as the encoder fills it.
-  uint8_t *p = bytes.data();
-  ik::parallelRows(int32_t(size / 4096), 4096, [p](int32_t a, int32_t b) {
-    for (int32_t i = a; i < b; ++i) p[size_t(i) * 4096] = 0;
-  });
-  return ik::codec::encodeTiff(img, bytes) == IK_OK && ik::codec::replaceFile(path, bytes) == IK_OK;
-}
+// The kit's own file functions, exactly as ikLoad and ikStore call them.
+bool kitTiffRead(const std::string &path, Image &img) { return ik::codec::readFile(path, img) == IK_OK; }
+bool kitTiffWrite(const std::string &path, const Image &img) { return ik::codec::writeFile(path, img) == IK_OK; }
 
 int runPipeline(const std::string &in, const std::string &out, bool direct) {
   const auto start = Clock::now();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,41 @@ int32_t readWhole(const std::string &path, Bytes &out) {
   if (result != IK_OK) out.clear();
   return result;
 }
+
+namespace {
+
+// The whole file into a buffer that is not zero-filled first: for a large image the filling
+// costs as much as the read itself.
+int32_t readRaw(const std::string &path, std::unique_ptr<uint8_t[]> &out, size_t &size) {
+  out.reset();
+  size = 0;
+  if (path.empty()) return IK_E_FILE;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IK_E_FILE;
+  struct stat st {};
+  int32_t result = IK_OK;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || uint64_t(st.st_size) > maxFileSize) {
+    result = IK_E_FILE;
+  } else {
+    const size_t want = size_t(st.st_size);
+    out.reset(new (std::nothrow) uint8_t[want ? want : 1]);
+    if (!out) result = IK_E_MEMORY;
+    while (result == IK_OK && size < want) {
+      const ssize_t n = ::read(fd, out.get() + size, want - size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break; // the file shrank while we read it: take what is there
+      size += size_t(n);
+    }
+  }
+  ::close(fd);
+  if (result != IK_OK) {
+    out.reset();
+    size = 0;
+  }
+  return result;
+}
+
+} // namespace
 
 int32_t replaceFile(const std::string &path, const Bytes &bytes) {
   if (path.empty() || path.back() == '/') return IK_E_FILE;
@@ -134,18 +170,20 @@ int32_t readFile(const std::string &path, Image &out, const LoadOptions &) {
   const Format f = formatOf(path);
   // There is no FIF decoder; its load options therefore have nothing to act on.
   if (f == Format::Unknown || f == Format::Fif) return IK_E_FORMAT;
-  Bytes file;
-  if (const int32_t r = readWhole(path, file); r != IK_OK) return r;
+  std::unique_ptr<uint8_t[]> file;
+  size_t size = 0;
+  if (const int32_t r = readRaw(path, file, size); r != IK_OK) return r;
+  const uint8_t *data = file.get();
   int32_t r = IK_E_FORMAT;
   switch (f) {
-  case Format::Tiff: r = decodeTiff(file.data(), file.size(), out); break;
-  case Format::Jpeg: r = decodeJpeg(file.data(), file.size(), out); break;
-  case Format::Bmp: r = decodeBmp(file.data(), file.size(), out); break;
-  case Format::Tga: r = decodeTga(file.data(), file.size(), out); break;
-  case Format::Pcx: r = decodePcx(file.data(), file.size(), out); break;
+  case Format::Tiff: r = decodeTiff(data, size, out); break;
+  case Format::Jpeg: r = decodeJpeg(data, size, out); break;
+  case Format::Bmp: r = decodeBmp(data, size, out); break;
+  case Format::Tga: r = decodeTga(data, size, out); break;
+  case Format::Pcx: r = decodePcx(data, size, out); break;
   case Format::Pal: {
     std::vector<Rgb> pal;
-    r = decodePal(file.data(), file.size(), pal);
+    r = decodePal(data, size, pal);
     if (r == IK_OK && !paletteSwatch(pal, out)) r = IK_E_FORMAT;
     break;
   }
@@ -158,6 +196,8 @@ int32_t readFile(const std::string &path, Image &out, const LoadOptions &) {
 int32_t writeFile(const std::string &path, const Image &img, int32_t quality) {
   if (img.empty()) return IK_E_NOIMAGE;
   Bytes bytes;
+  // Room for the uncompressed pixels up front, so the encoders never move a growing buffer.
+  bytes.reserve(std::min(maxFileSize, img.stride * size_t(img.height) + 4096 + 256 * 4));
   int32_t r = IK_E_FORMAT;
   switch (formatOf(path)) {
   case Format::Tiff: r = encodeTiff(img, bytes); break;

@@ -176,7 +176,11 @@ int32_t readDirect(TIFF *tif, const Layout &l, Image &img) {
   const uint64_t rowBytes = (uint64_t(cw) * chunkSamples * l.bps + 7) / 8;
   const uint64_t chunkBytes = rowBytes * ch;
   if (chunkBytes == 0 || chunkBytes > maxFileSize) return IK_E_FORMAT;
-  Bytes buf(static_cast<size_t>(chunkBytes));
+  // Whole 8-bit RGB or 8-bit index rows, contiguous, are laid out as the image keeps them.
+  const bool direct = !tiled && !l.separate && l.bps == 8 &&
+                      ((l.kind == Kind::Rgb && l.spp == 3) || (l.kind != Kind::Rgb && l.spp == 1)) &&
+                      rowBytes == img.stride;
+  Bytes buf(direct ? 0 : static_cast<size_t>(chunkBytes));
   // Planes past the ones the image keeps (alpha, extra samples) are not read at all.
   const int planes = l.separate ? (l.kind == Kind::Rgb ? 3 : 1) : 1;
   for (int p = 0; p < planes; ++p) {
@@ -185,6 +189,11 @@ int32_t readDirect(TIFF *tif, const Layout &l, Image &img) {
       if (!tiled) {
         const uint32_t strip = TIFFComputeStrip(tif, y0, uint16_t(p));
         const tmsize_t want = tmsize_t(rowBytes * rows);
+        if (direct) {
+          // The strip's rows are the image's rows byte for byte: decode straight into them.
+          if (TIFFReadEncodedStrip(tif, strip, img.row(int32_t(y0)), want) < want) return IK_E_FORMAT;
+          continue;
+        }
         if (TIFFReadEncodedStrip(tif, strip, buf.data(), want) < want) return IK_E_FORMAT;
         for (uint32_t r = 0; r < rows; ++r)
           putRow(l, buf.data() + r * rowBytes, l.width, 0, p, img, int32_t(y0 + r));

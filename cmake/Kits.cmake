@@ -13,3 +13,13 @@ function(veldra_sources var)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(veldra_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

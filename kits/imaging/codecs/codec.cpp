@@ -29,35 +29,6 @@ Format formatOf(const std::string &path) {
   return Format::Unknown;
 }
 
-int32_t readWhole(const std::string &path, Bytes &out) {
-  out.clear();
-  if (path.empty()) return IK_E_FILE;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return IK_E_FILE;
-  struct stat st {};
-  int32_t result = IK_OK;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || uint64_t(st.st_size) > maxFileSize) {
-    result = IK_E_FILE;
-  } else {
-    try {
-      out.resize(size_t(st.st_size));
-    } catch (const std::bad_alloc &) {
-      result = IK_E_MEMORY;
-    }
-    size_t got = 0;
-    while (result == IK_OK && got < out.size()) {
-      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break; // the file shrank while we read it: take what is there
-      got += size_t(n);
-    }
-    out.resize(got);
-  }
-  ::close(fd);
-  if (result != IK_OK) out.clear();
-  return result;
-}
-
 namespace {
 
 // The whole file into a buffer that is not zero-filled first: for a large image the filling
@@ -92,6 +63,15 @@ int32_t readRaw(const std::string &path, std::unique_ptr<uint8_t[]> &out, size_t
 }
 
 } // namespace
+
+int32_t readWhole(const std::string &path, Bytes &out) {
+  out.clear();
+  std::unique_ptr<uint8_t[]> raw;
+  size_t size = 0;
+  const int32_t r = readRaw(path, raw, size);
+  if (r == IK_OK) out.assign(raw.get(), raw.get() + size);
+  return r;
+}
 
 int32_t replaceFile(const std::string &path, const Bytes &bytes) {
   if (path.empty() || path.back() == '/') return IK_E_FILE;

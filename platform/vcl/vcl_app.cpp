@@ -1,5 +1,7 @@
 #include "vcl_app.h"
 
+#include <QApplication>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -58,8 +60,16 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowMainForm() {
-  if (mainForm_ && !terminated_)
-    mainForm_->Show();
+  if (!mainForm_ || terminated_)
+    return;
+  mainForm_->Show();
+  // Forms that stay on top and were shown before the main form (the splash) stay in front of it,
+  // also where no window manager keeps the stacking for us.
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    auto *form = qobject_cast<TForm *>(w);
+    if (form && form != mainForm_ && form->FormStyle() == fsStayOnTop && form->isVisible())
+      form->raise();
+  }
 }
 
 int TApplication::Run() {

@@ -1,13 +1,68 @@
-// The main form: the MDI frame of every image window.
+// The main form: the MDI frame of every image window, with its status bar, tool pads, main menu,
+// pop-up menu and the timer that keeps the status bar current.
 #pragma once
 
+#include <QStringList>
+
 #include "vcl.h"
+
+class QStackedWidget;
+class QTabBar;
 
 class TMASTERFORM : public vcl::TForm {
   Q_OBJECT
 public:
   TMASTERFORM();
   void FormCreate() override;
+  void FormCloseQuery(bool &CanClose) override;
+  void FormClose(vcl::TCloseAction &Action) override;
+  // A press on the frame's own surface, at a point of its client area.
+  void FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void TimerTimer();
+
+  // ---- commands of the menus ----
+  void Exit1Click();
+  void TerminateProgramNoWarnings1Click();
+  void Tile1Click();
+  void Cascade1Click();
+  void ArrangeIcons1Click();
+  void MinimiseallChildren1Click();
+  void Preferences1Click();
+  void QuickSetupClick();
+  void About1Click();
+  void ClearallBuffers1Click();
+  void ClearallBuffers2Click();
+  void HoldActiveImage1Click();
+  void PastetoActiveImageHold1Click();
+  void UndotoNewImage1Click();
+  void PastefromClipboardtoNewImage1Click();
+  void NewImageorMask1Click();
+  void NewImageorMask2Click();
+  // Printing, the launcher, the clipboard icons, the pad import and the mosaic icon are built with
+  // their own units; until then these do nothing.
+  void PrinterSetup1Click();
+  void PrintClick();
+  void PrintPreviewClick();
+  void QuickPrint1Click();
+  void DosShell1Click();
+  void MUser1Click();
+  void MUser2Click();
+  void MUser3Click();
+  void MUser4Click();
+  void MUser5Click();
+  void MUser6Click();
+  void SetupPaths1Click();
+  void PastefromClipboard1Click();
+  void Import1Click();
+  void Mosaic_IconClick();
+
+  // Loading and saving image files (Umasterio.cpp).
+  void LoadFile1Click();
+  void SaveAs1Click();
+  // Files dropped on the frame: one image window each.
+  void LoadDroppedFiles(const QStringList &files);
+
+  // ---- components ----
 
   // The status bar, written by the image windows and the pad as well as by the timer.
   vcl::TPanel *STATUSBAR = nullptr;
@@ -18,11 +73,78 @@ public:
   vcl::TPanel *Greenbuffer = nullptr;
   vcl::TPanel *Bluebuffer = nullptr;
 
-  // Loading and saving image files (Umasterio.cpp).
-  void LoadFile1Click();
-  void SaveAs1Click();
-  // Files dropped on the frame: one image window each.
-  void LoadDroppedFiles(const QStringList &files);
+  // The tool pads: the left page book chosen by the bottom tab set, the right page book with the
+  // filters and the graphics page, and inside that the pad tools' own tab set and page book.
+  QStackedWidget *Left_Pad = nullptr;
+  QStackedWidget *Right_Pad = nullptr;
+  QTabBar *Bottom_Tab = nullptr;
+  QStackedWidget *Graphics_Pad = nullptr;
+  QTabBar *Graphics_Tab = nullptr;
+  vcl::TPanel *leftline = nullptr;
+  vcl::TPanel *rightline = nullptr;
+
+  vcl::TTimer *Timer = nullptr;
+
+  vcl::TOpenDialog *DiskControl = nullptr;
+  vcl::TSaveDialog *SaveDiskcontrol = nullptr;
+  vcl::TPrintDialog *PrintImage = nullptr;
+  vcl::TPrinterSetupDialog *PrinterSetup = nullptr;
+
+  vcl::TMainMenu *MASTERFROM_MENU = nullptr;
+  vcl::TMenuItem *File1 = nullptr;
+  vcl::TMenuItem *LoadFile1 = nullptr;
+  vcl::TMenuItem *SaveAs1 = nullptr;
+  vcl::TMenuItem *NewImageorMask1 = nullptr;
+  vcl::TMenuItem *PrinterSetup1 = nullptr;
+  vcl::TMenuItem *Print = nullptr;
+  vcl::TMenuItem *PrintPreview = nullptr;
+  vcl::TMenuItem *ClearallBuffers1 = nullptr;
+  vcl::TMenuItem *Exit1 = nullptr;
+  vcl::TMenuItem *QuickExit1 = nullptr;
+  vcl::TMenuItem *TerminateProgramNoWarnings1 = nullptr;
+  vcl::TMenuItem *Utilities1 = nullptr;
+  vcl::TMenuItem *DosShell1 = nullptr;
+  vcl::TMenuItem *MUser1 = nullptr;
+  vcl::TMenuItem *MUser2 = nullptr;
+  vcl::TMenuItem *MUser3 = nullptr;
+  vcl::TMenuItem *MUser4 = nullptr;
+  vcl::TMenuItem *MUser5 = nullptr;
+  vcl::TMenuItem *MUser6 = nullptr;
+  vcl::TMenuItem *SetupPaths1 = nullptr;
+  vcl::TMenuItem *Setup1 = nullptr;
+  vcl::TMenuItem *Preferences1 = nullptr;
+  vcl::TMenuItem *Window1 = nullptr;
+  vcl::TMenuItem *Tile1 = nullptr;
+  vcl::TMenuItem *Cascade1 = nullptr;
+  vcl::TMenuItem *ArrangeIcons1 = nullptr;
+  vcl::TMenuItem *MinimiseallChildren1 = nullptr;
+  vcl::TMenuItem *AboutMenu1 = nullptr;
+  vcl::TMenuItem *About1 = nullptr;
+
+  vcl::TPopupMenu *MasterPopup = nullptr;
+  vcl::TMenuItem *HoldActiveImage1 = nullptr;
+  vcl::TMenuItem *PastetoActiveImageHold1 = nullptr;
+  vcl::TMenuItem *UndotoNewImage1 = nullptr;
+  vcl::TMenuItem *PastefromClipboard1 = nullptr;
+  vcl::TMenuItem *PastefromClipboardtoNewImage1 = nullptr;
+  vcl::TMenuItem *Import1 = nullptr;
+  vcl::TMenuItem *NewImageorMask2 = nullptr;
+  vcl::TMenuItem *ClearallBuffers2 = nullptr;
+  vcl::TMenuItem *QuickPrint1 = nullptr;
+  vcl::TMenuItem *QuickSetup = nullptr;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  void buildMainMenu();
+  void buildPopupMenu();
+  void buildStatusBar();
+  void buildToolPads();
+  void setUndoItems(bool enabled);
 };
 
 extern TMASTERFORM *MASTERFORM;

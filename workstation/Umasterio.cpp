@@ -1,6 +1,123 @@
 // Loading and saving image files from the frame.
-#include "Umaster.h"
+#include <QPointer>
 
-void TMASTERFORM::LoadFile1Click() {}
-void TMASTERFORM::SaveAs1Click() {}
-void TMASTERFORM::LoadDroppedFiles(const QStringList &) {}
+#include "Ubackgnd.h"
+#include "Ufileio.h"
+#include "Uikbind.h"
+#include "Umaster.h"
+#include "Upicbuf.h"
+#include "Uprefs.h"
+#include "Uroutine.h"
+
+using namespace vcl;
+
+namespace {
+
+enum : int { crNormal = 0, crBusy = 4 };
+
+// A window that was closed while messages ran leaves nothing to load into.
+TPicBuf *controlOf(const QPointer<TForm> &window) {
+  TPicBuf *control = window ? ImageControlOf(window) : nullptr;
+  if (!control)
+    throw Exception("no image window to load into");
+  return control;
+}
+
+// One file into a new image window. False when the window holds no image afterwards: it has
+// then been asked to close (the person may keep it).
+bool loadIntoNewWindow(const QString &name, bool letMessagesRun) {
+  QPointer<TForm> window = NewImageWindow();
+  TPicBuf *control = controlOf(window);
+  if (letMessagesRun) {
+    Application->ProcessMessages();
+    control = controlOf(window);
+  }
+  ApplyLoadOptions(*control);
+  control->setFileName(LocalFileName(name));
+  // A file the kit cannot read is no failure of its own: the window is left without an image.
+  ImagingKit.ikLoad(control->ControlHandle());
+  window->SetCaption(ShownFileName(name));
+  LoadedPaletteStep(*control);
+  control = controlOf(window);
+  if (control->ImagePresent())
+    return true;
+  window->Close();
+  return false;
+}
+
+} // namespace
+
+void TMASTERFORM::LoadFile1Click() {
+  try {
+    TOpenDialog *dialog = FrameOpenDialog();
+    dialog->Title = "Load Image from Disk.";
+    dialog->FilterIndex = LastFilterIndex;
+    if (dialog->Execute()) {
+      const QString chosen = dialog->FileName;
+      Application->ProcessMessages();
+      Screen->SetCursor(crBusy);
+      if (!loadIntoNewWindow(chosen, true)) {
+        Screen->SetCursor(crNormal);
+        return;
+      }
+    }
+    // Also after a cancel: the name last chosen still names the type.
+    LastFilterIndex = int16_t(FilterIndexOf(dialog->FileName));
+    Screen->SetCursor(crNormal);
+  } catch (...) {
+    ReportError("Load Error - Code UMaster 697. OK to Continue.");
+    Screen->SetCursor(crNormal);
+  }
+}
+
+// Names are taken whole, however long: a name cut short could open another file.
+void TMASTERFORM::LoadDroppedFiles(const QStringList &files) {
+  try {
+    for (const QString &name : files) {
+      Screen->SetCursor(crBusy);
+      loadIntoNewWindow(name, false);
+      Screen->SetCursor(crNormal);
+    }
+  } catch (...) {
+    ReportError("Load Error - Code UMaster 538. OK to Continue.");
+    Screen->SetCursor(crNormal);
+  }
+}
+
+void TMASTERFORM::SaveAs1Click() {
+  try {
+    if (!ActiveMDIChild())
+      return;
+    // FIF files and palettes are not offered as image types to save: the Tif type stands in.
+    if (LastFilterIndex > 7)
+      LastFilterIndex = 2;
+    TSaveDialog *dialog = FrameSaveDialog();
+    dialog->FilterIndex = LastFilterIndex - 1;
+    dialog->Title = "Save Image to Disk as File Type...";
+    if (!dialog->Execute())
+      return;
+    const QString chosen = dialog->FileName;
+    Application->ProcessMessages();
+    Screen->SetCursor(crBusy);
+    TForm *child = ActiveMDIChild();
+    if (!child) {
+      Screen->SetCursor(crNormal);
+      return;
+    }
+    TPicBuf *control = ImageControlOf(child);
+    if (!control)
+      throw Exception("the active window holds no image control");
+    if (!PREFERENCES)
+      throw Exception("the preferences are not there");
+    control->setImageCompression(IsJpegName(chosen) ? StrToInt(PREFERENCES->Jpeglabel->Caption()) : 0);
+    control->setFileName(LocalFileName(chosen));
+    const int32_t result = ImagingKit.ikStore(control->ControlHandle());
+    Screen->SetCursor(crNormal);
+    // A file that was not written must not pass for saved.
+    if (result != IK_OK)
+      throw Exception("the image was not stored");
+  } catch (...) {
+    ReportError("Save As Error - Code UMaster 773. OK to Continue.");
+    Screen->SetCursor(crNormal);
+  }
+}

@@ -1,10 +1,179 @@
-// placeholder until the routines land
 #include "Uroutine.h"
 
-void ReportError(const QString &) {}
-TDISPLAY *ActiveImage() { return nullptr; }
-bool CreateNewImage(int, int, int, uint32_t, const QString &) { return false; }
-void CopyImage(TPicBuf *, TPicBuf *, int, int, const QString &, TPicBuf *) {}
-void ChangeColourDepth(TPicBuf *, int) {}
-void CreateImageFromDialog() {}
-void BlendWithRatio(TPicBuf *, TPicBuf *, TPicBuf *, int, bool) {}
+#include <QPointer>
+
+#include "Udisplay.h"
+#include "Uikbind.h"
+#include "Umaster.h"
+#include "Unewimg.h"
+#include "vcl.h"
+
+using namespace vcl;
+
+EKitError::EKitError(const char *function, int32_t result)
+    : text_(std::string(function ? function : "kit function") + " failed with result " + std::to_string(result)),
+      result_(result) {}
+
+int32_t KitCheck(int32_t result, const char *function) {
+  if (result < 0)
+    throw EKitError(function, result);
+  return result;
+}
+
+void ReportError(const QString &text) { Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION); }
+
+TDISPLAY *ActiveImage() { return MASTERFORM ? qobject_cast<TDISPLAY *>(MASTERFORM->ActiveMDIChild()) : nullptr; }
+
+int GreyLevel(int level) {
+  // Exact in integers: the quotient of level × 255 by 100, its remainder deciding the rounding.
+  const int n = level * 255;
+  int q = n / 100;
+  const int r = n % 100;
+  if (r > 50 || (r == 50 && q % 2 != 0))
+    ++q;
+  else if (r < -50 || (r == -50 && q % 2 != 0))
+    --q;
+  return q;
+}
+
+bool CreateNewImage(int bits, int width, int height, uint32_t colour, const QString &caption) {
+  QPointer<TDISPLAY> window;
+  try {
+    Screen->SetCursor(4);
+    window = NewForm<TDISPLAY>();
+    Application->ProcessMessages();
+    if (!window)
+      throw Exception("no image window");
+    KitCheck(ImagingKit.ikInit(window->PicBuf1->ControlHandle(), bits, width, height, colour), "ikInit");
+    window->SetCaption(caption);
+    Application->ProcessMessages();
+    Screen->SetCursor(0);
+    return true;
+  } catch (...) {
+    // A window without its image is of no use to the caller, who stops here.
+    if (window)
+      window->Release();
+    Screen->SetCursor(0);
+    ReportError("Unable to Create New Image. Choose OK to Continue.");
+    return false;
+  }
+}
+
+void CopyImage(TPicBuf *destination, TPicBuf *source, int firstDepth, int secondDepth, const QString &textTail,
+               TPicBuf *tested) {
+  try {
+    if (!tested || !tested->ImagePresent())
+      return;
+    if (firstDepth != secondDepth) {
+      ReportError("Unable to Copy Image. Images are of a different Colour Depth. " + textTail);
+      Application->ProcessMessages();
+      return;
+    }
+    if (!destination || !source)
+      throw Exception("no image control to copy with");
+    Screen->SetCursor(4);
+    KitCheck(ImagingKit.ikAssign(destination->ControlHandle(), 0, source->ControlHandle(), 0), "ikAssign");
+    Screen->SetCursor(0);
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Copy Image Error. Choose OK to Continue.");
+  }
+}
+
+void ChangeColourDepth(TPicBuf *control, int bits) {
+  try {
+    if (!control)
+      throw Exception("no image control to convert");
+    if (control->ImageWidthPx() >= 1350) {
+      ReportError("The Image X Resolution must be less than 1350 Pixels.");
+      Application->ProcessMessages();
+      return;
+    }
+    const int depth = control->ImageBitsPerPixel();
+    if (depth == bits) {
+      ReportError("The Image already is " + QString::number(bits) + " Bit. OK to Continue.");
+      Application->ProcessMessages();
+      return;
+    }
+    Screen->SetCursor(4);
+    const VBX_HCTL h = control->ControlHandle();
+    if (depth < bits)
+      KitCheck(ImagingKit.ikIncreaseColors(h, bits), "ikIncreaseColors");
+    else if (bits == 4)
+      KitCheck(ImagingKit.ikReduceColors(h, 16, -1, -1, -1), "ikReduceColors");
+    else if (bits == 8)
+      KitCheck(ImagingKit.ikReduceColors(h, 254, -1, -1, -1), "ikReduceColors");
+    Screen->SetCursor(0);
+  } catch (const EKitError &e) {
+    Screen->SetCursor(0);
+    ReportError(e.result() == IK_E_MEMORY ? "Function Failed - [Image to Large?]. OK to continue."
+                                          : "Convert Function Error. OK to continue.");
+  } catch (const vbx::EVBXError &) {
+    Screen->SetCursor(0);
+    ReportError("Convert Function Error. OK to continue.");
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Image Conversion Error [Image to Large]. OK to Continue.");
+  }
+}
+
+void CreateImageFromDialog() {
+  try {
+    if (!NewImage || NewImage->ShowModal() != mrOk)
+      return;
+    Application->ProcessMessages();
+    Screen->SetCursor(4);
+    // The dialog is created at start and lives until exit.
+    TColor colour = NewImage->NewColour->Color();
+    if (NewImage->UseBlend->Checked()) {
+      const int g = GreyLevel(NewImage->BlendRatio->Value());
+      colour = RGB(g, g, g);
+    }
+    int bits = 0;
+    switch (NewImage->NewDepth->ItemIndex()) {
+    case 0: bits = 4; break;
+    case 1: bits = 8; break;
+    case 2: bits = 24; break;
+    default:
+      Screen->SetCursor(0);
+      return;
+    }
+    CreateNewImage(bits, NewImage->NewWidth->Value(), NewImage->NewHeight->Value(), colour, "User Image or Mask");
+    Screen->SetCursor(0);
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Image Creation - Code UMaster 2046. OK to Continue.");
+  }
+}
+
+void BlendWithRatio(TPicBuf *destination, TPicBuf *source, TPicBuf *mask, int level, bool makeNew) {
+  try {
+    Application->ProcessMessages();
+    if (!destination || !source || !mask)
+      throw Exception("no buffer to blend with");
+    if (source->ImageBitsPerPixel() != 24 || destination->ImageBitsPerPixel() != 24) {
+      ReportError("Either the Blend Source or the Blend Destination Image is not Valid.  OK to Continue.");
+      return;
+    }
+    Screen->SetCursor(4);
+    const int g = GreyLevel(level);
+    KitCheck(ImagingKit.ikInit(mask->ControlHandle(), 8, source->ImageWidthPx(), source->ImageHeightPx(), RGB(g, g, g)),
+             "ikInit");
+    Application->ProcessMessages();
+    KitCheck(ImagingKit.ikMaskCopy(destination->ControlHandle(), source->ControlHandle(), mask->ControlHandle()),
+             "ikMaskCopy");
+    Screen->SetCursor(0);
+    if (makeNew) {
+      Screen->SetCursor(4);
+      if (CreateNewImage(destination->ImageBitsPerPixel(), destination->ImageWidthPx(), destination->ImageHeightPx(),
+                         0x00C0C0C0, "Blend Image")) {
+        if (TDISPLAY *window = ActiveImage())
+          CopyImage(window->PicBuf1, destination, 1, 1, QString(), window->PicBuf1);
+      }
+      Screen->SetCursor(0);
+    }
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Blend failure - Code URoutine 141. OK to Continue.");
+  }
+}

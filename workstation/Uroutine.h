@@ -3,9 +3,26 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
+#include <string>
 
 class TPicBuf;
 class TDISPLAY;
+
+// A kit function that answered with a failure (a negative IK_E_* result).
+class EKitError : public std::exception {
+public:
+  EKitError(const char *function, int32_t result);
+  const char *what() const noexcept override { return text_.c_str(); }
+  int32_t result() const { return result_; }
+
+private:
+  std::string text_;
+  int32_t result_;
+};
+
+// The result of a kit function, passed on; a failure throws EKitError.
+int32_t KitCheck(int32_t result, const char *function);
 
 // One information box with an OK button and the given text.
 void ReportError(const QString &text);
@@ -17,8 +34,17 @@ TDISPLAY *ActiveImage();
 // no window could be opened (the failure has been reported): callers stop there.
 bool CreateNewImage(int bits, int width, int height, uint32_t colour, const QString &caption);
 
+// Copies the whole source image into the destination. Nothing happens when the tested control
+// holds no image; two different depths are refused with a message ending in the text tail.
 void CopyImage(TPicBuf *destination, TPicBuf *source, int firstDepth, int secondDepth,
                const QString &textTail, TPicBuf *tested);
+// Converts the control's image to 4, 8 or 24 bits per pixel.
 void ChangeColourDepth(TPicBuf *control, int bits);
+// The New Image dialog, then a new image window from its choices.
 void CreateImageFromDialog();
+// Blends a share level/100 of the source into the destination through a uniform grey mask, which
+// is left in the mask buffer; with makeNew the result is also copied into a new image window.
 void BlendWithRatio(TPicBuf *destination, TPicBuf *source, TPicBuf *mask, int level, bool makeNew);
+
+// level × 255 / 100, rounded to the nearest integer with halves to the even neighbour.
+int GreyLevel(int level);

@@ -1,10 +1,13 @@
 #include "vcl_controls.h"
 
+#include <QButtonGroup>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -224,6 +227,48 @@ void TSpinEdit::SetValue(int value) {
 
 QString TSpinEdit::Text() const { return lineEdit()->text(); }
 void TSpinEdit::SetText(const QString &text) { lineEdit()->setText(text); }
+
+// ---- radio group ----
+
+TRadioGroup::TRadioGroup(QWidget *parent, const QString &name, const QString &caption)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), layout_(new QVBoxLayout(this)) {
+  setObjectName(name);
+  group_->setExclusive(true);
+  QObject::connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked && OnClick)
+      guarded(OnClick);
+  });
+}
+
+void TRadioGroup::SetItems(const QStringList &items) {
+  for (QAbstractButton *b : group_->buttons()) {
+    group_->removeButton(b);
+    delete b;
+  }
+  items_ = items;
+  for (int i = 0; i < items.size(); ++i) {
+    auto *b = new QRadioButton(items[i], this);
+    group_->addButton(b, i);
+    layout_->addWidget(b);
+  }
+}
+
+int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (QAbstractButton *b = group_->button(index)) {
+    b->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one button checked; it lets go only while not exclusive.
+  if (QAbstractButton *b = group_->checkedButton()) {
+    group_->setExclusive(false);
+    b->setChecked(false);
+    group_->setExclusive(true);
+  }
+}
+
+QRadioButton *TRadioGroup::Button(int index) const { return qobject_cast<QRadioButton *>(group_->button(index)); }
 
 // ---- timer ----
 

@@ -4,13 +4,18 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QStringList>
 #include <functional>
 
 #include "vcl_graphics.h"
 
+class QButtonGroup;
+class QRadioButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace vcl {
 
@@ -110,6 +115,30 @@ public:
 private:
   void applyRange();
   int min_ = 0, max_ = 0;
+};
+
+// ---- radio group ----
+
+// A captioned group of radio buttons, one per item; ItemIndex is the chosen item, -1 for none.
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+public:
+  explicit TRadioGroup(QWidget *parent, const QString &name = {}, const QString &caption = {});
+  QString Caption() const { return title(); }
+  void SetCaption(const QString &caption) { setTitle(caption); }
+  QStringList Items() const { return items_; }
+  void SetItems(const QStringList &items); // no item chosen afterwards
+  int ItemIndex() const;
+  void SetItemIndex(int index); // outside the items: none chosen
+  QRadioButton *Button(int index) const;
+  QString Hint() const { return toolTip(); }
+  void SetHint(const QString &hint) { setToolTip(hint); }
+  std::function<void()> OnClick; // runs under the guard, whenever the chosen item changes
+
+private:
+  QStringList items_;
+  QButtonGroup *group_;
+  QVBoxLayout *layout_;
 };
 
 // ---- timer ----

@@ -101,7 +101,10 @@ int TForm::ClientHeight() const { return height() - menuBarHeight(menuBar_, widt
 void TForm::SetClientSize(int w, int h) {
   const QSize size(w, h + menuBarHeight(menuBar_, w));
   if (mdiWindow_) {
-    const QMargins m = mdiWindow_->layout() ? mdiWindow_->layout()->contentsMargins() : QMargins();
+    // The sub-window's own frame and title bar are its contents margins; its layout may add more.
+    QMargins m = mdiWindow_->contentsMargins();
+    if (mdiWindow_->layout())
+      m += mdiWindow_->layout()->contentsMargins();
     mdiWindow_->resize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom());
     resize(size);
     return;

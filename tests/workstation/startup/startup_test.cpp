@@ -175,6 +175,7 @@ TEST_F(StartupTest, ClosingTheFrameEndsTheRunAndFreesTheChartKitFirst) {
   ASSERT_EQ(start(), 0);
   EXPECT_NE(ImagingKit.Library, nullptr);
   EXPECT_NE(ChartKit.Library, nullptr);
+  ui.ExpectMessage("Please Confirm Exit. All unsaved Data will be lost.", IDYES);
   MASTERFORM->Close();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_EQ(Application->Finish(), 0);

@@ -1,0 +1,189 @@
+#include "Ufileio.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "Ubackgnd.h"
+#include "Udisplay.h"
+#include "Uikbind.h"
+#include "Umaster.h"
+#include "Upicbuf.h"
+#include "Uprefs.h"
+#include "win.h"
+
+using namespace vcl;
+
+// ---- the dialogs ----
+
+// The frame owns the two dialogs; one it has not made yet is made here, and the design settings
+// of both are filled in where the frame left them empty.
+TOpenDialog *FrameOpenDialog() {
+  static QPointer<TOpenDialog> own;
+  TOpenDialog *dialog = MASTERFORM ? MASTERFORM->DiskControl : own.data();
+  if (!dialog) {
+    dialog = new TOpenDialog(MASTERFORM ? static_cast<QObject *>(MASTERFORM) : QCoreApplication::instance(),
+                             "DiskControl");
+    if (MASTERFORM)
+      MASTERFORM->DiskControl = dialog;
+    else
+      own = dialog;
+  }
+  if (dialog->Filter.isEmpty())
+    dialog->Filter = DiskControlFilter;
+  if (dialog->Options == 0)
+    dialog->Options = ofPathMustExist | ofFileMustExist;
+  return dialog;
+}
+
+TSaveDialog *FrameSaveDialog() {
+  static QPointer<TSaveDialog> own;
+  TSaveDialog *dialog = MASTERFORM ? MASTERFORM->SaveDiskcontrol : own.data();
+  if (!dialog) {
+    dialog = new TSaveDialog(MASTERFORM ? static_cast<QObject *>(MASTERFORM) : QCoreApplication::instance(),
+                             "SaveDiskcontrol");
+    if (MASTERFORM)
+      MASTERFORM->SaveDiskcontrol = dialog;
+    else
+      own = dialog;
+  }
+  if (dialog->Filter.isEmpty())
+    dialog->Filter = SaveDiskcontrolFilter;
+  if (dialog->Options == 0)
+    dialog->Options = ofPathMustExist | ofOverwritePrompt;
+  return dialog;
+}
+
+// ---- names ----
+
+namespace {
+
+QString extensionOf(const QString &fileName) {
+  const qsizetype slash = std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\'));
+  const QString last = fileName.mid(slash + 1);
+  const qsizetype dot = last.lastIndexOf('.');
+  return dot < 0 ? QString() : last.mid(dot + 1).toLower();
+}
+
+bool hasDriveLetter(const QString &name) { return name.size() >= 2 && name[1] == ':' && name[0].isLetter(); }
+
+} // namespace
+
+int FilterIndexOf(const QString &fileName) {
+  const QString ext = extensionOf(fileName);
+  if (ext == "tif" || ext == "tiff")
+    return 2;
+  if (ext == "tga")
+    return 3;
+  if (ext == "bmp")
+    return 4;
+  if (ext == "dib")
+    return 5;
+  if (ext == "pcx")
+    return 6;
+  if (ext == "jpg" || ext == "jpeg")
+    return 7;
+  if (ext == "fif")
+    return 8;
+  if (ext == "pal")
+    return 9;
+  return 1;
+}
+
+bool IsJpegName(const QString &fileName) { return FilterIndexOf(fileName) == 7; }
+
+QString LocalFileName(const QString &name) { return win::toLinuxPath(name); }
+
+QString ShownFileName(const QString &name) {
+  if (name.isEmpty() || hasDriveLetter(name))
+    return name;
+  return win::toWindowsPath(name);
+}
+
+// ---- image windows ----
+
+TForm *NewImageWindow() { return vcl::NewForm<TDISPLAY>(); }
+
+TPicBuf *ImageControlOf(TForm *window) {
+  auto *display = dynamic_cast<TDISPLAY *>(window);
+  return display ? display->PicBuf1 : nullptr;
+}
+
+// ---- load options and the palette step ----
+
+void ApplyLoadOptions(TPicBuf &control) {
+  if (!PREFERENCES)
+    throw Exception("the preferences are not there");
+  const TPREFERENCES &p = *PREFERENCES;
+  control.setAssignMode(p.Displayassignmode->currentIndex());
+  if (p.Displayautoscale->currentIndex() == 0)
+    control.setAutoScale(false);
+  else if (p.Displayautoscale->currentIndex() == 1)
+    control.setAutoScale(true);
+  if (p.Displayautosize->currentIndex() == 0)
+    control.setAutoSize(false);
+  else if (p.Displayautosize->currentIndex() == 1)
+    control.setAutoSize(true);
+  if (p.Scrollbars->Checked()) {
+    control.setAutoScale(false);
+    control.setAutoSize(false);
+    control.setScrollBars(3);
+  }
+  control.setResizeMode(p.Displayresizemode->currentIndex());
+  control.setLoadOptions(p.Fifoptions->currentIndex());
+  control.setLoadScale(p.Fifscale->currentIndex());
+  control.setLoadHeight(StrToInt(p.Fifheight->text()));
+  control.setLoadWidth(StrToInt(p.Fifwidth->text()));
+}
+
+namespace {
+
+void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
+
+// The dither of a new window onto the master palette, with the checks and boxes of the
+// master-palette command.
+void ditherToMaster(TPicBuf &control) {
+  try {
+    TPicBuf *master = BACKGROUND ? BACKGROUND->MasterPalette.get() : nullptr;
+    if (!master)
+      throw Exception("no buffer store");
+    if (master->getInt(IKP_IMAGEPRESENT) == 0) {
+      information("Master \"Palette\" Image is Not Valid or Empty. OK to Continue.");
+      return;
+    }
+    if (master->ImageBitsPerPixel() > 8) {
+      information("Master \"Palette\" Image does Not Have a Palette - Please Load 8 Bit Image/Palette");
+      return;
+    }
+    if (!control.ImagePresent())
+      return;
+    if (control.ImageBitsPerPixel() > 8) {
+      information("Main Display Image is 24 Bit and Cannot be Mapped to a Palette. OK to Continue.");
+      return;
+    }
+    ImagingKit.ikDitherPal(control.ControlHandle(), master->ControlHandle());
+  } catch (...) {
+    information("A System Error has occured. Choose OK to Continue.");
+  }
+}
+
+} // namespace
+
+void LoadedPaletteStep(TPicBuf &control) {
+  if (!control.ImagePresent() || control.ImageBitsPerPixel() > 8)
+    return;
+  if (!PREFERENCES)
+    throw Exception("the preferences are not there");
+  if (!PREFERENCES->AutoMapChildren->Checked()) {
+    ImagingKit.ikSetScreenPal(control.ControlHandle());
+    return;
+  }
+  TPicBuf *master = BACKGROUND ? BACKGROUND->MasterPalette.get() : nullptr;
+  if (master && master->ImagePresent()) {
+    ditherToMaster(control);
+    return;
+  }
+  ImagingKit.ikSetScreenPal(control.ControlHandle());
+  information("Caution:- \"Auto Child Map\" is Selected, however, the Master Palette is Empty. Note:- Auto "
+              "Child Map Does REMAP the Image Palette if you Re-Save the Image. Use Palette Options to Load a "
+              "Palette. Preferences to Set Auto Option. Choose OK to Load AS-IS.");
+}

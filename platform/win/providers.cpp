@@ -32,9 +32,9 @@ int memoryAvailablePercent() {
   QFile meminfo(QStringLiteral("/proc/meminfo"));
   if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
     return 100;
+  // A file of /proc reports no size, so it is read whole rather than until atEnd().
   qint64 total = -1, available = -1;
-  while (!meminfo.atEnd() && (total < 0 || available < 0)) {
-    const QByteArray line = meminfo.readLine();
+  for (const QByteArray &line : meminfo.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 2)
       continue;

@@ -175,7 +175,9 @@ TEST(WinLibraries, MissingLibraryGivesNullAndSaysWhy) {
 TEST(WinProviders, OverridesReplaceTheRealSourcesUntilReset) {
   const int real = win::GetFreeSystemResources();
   EXPECT_GE(real, 0);
-  EXPECT_LE(real, 100);
+  // Some memory is always in use, so the real share is below 100 (a failed read of the memory
+  // figures answers 100).
+  EXPECT_LT(real, 100);
   win::setFreeResourcesProvider([] { return 37; });
   EXPECT_EQ(win::GetFreeSystemResources(), 37);
   win::setFreeResourcesProvider(nullptr);

@@ -1,8 +1,5 @@
 #include "Ufileio.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include "Ubackgnd.h"
 #include "Udisplay.h"
 #include "Uikbind.h"
@@ -15,43 +12,9 @@ using namespace vcl;
 
 // ---- the dialogs ----
 
-// The frame owns the two dialogs; one it has not made yet is made here, and the design settings
-// of both are filled in where the frame left them empty.
-TOpenDialog *FrameOpenDialog() {
-  static QPointer<TOpenDialog> own;
-  TOpenDialog *dialog = MASTERFORM ? MASTERFORM->DiskControl : own.data();
-  if (!dialog) {
-    dialog = new TOpenDialog(MASTERFORM ? static_cast<QObject *>(MASTERFORM) : QCoreApplication::instance(),
-                             "DiskControl");
-    if (MASTERFORM)
-      MASTERFORM->DiskControl = dialog;
-    else
-      own = dialog;
-  }
-  if (dialog->Filter.isEmpty())
-    dialog->Filter = DiskControlFilter;
-  if (dialog->Options == 0)
-    dialog->Options = ofPathMustExist | ofFileMustExist;
-  return dialog;
-}
-
-TSaveDialog *FrameSaveDialog() {
-  static QPointer<TSaveDialog> own;
-  TSaveDialog *dialog = MASTERFORM ? MASTERFORM->SaveDiskcontrol : own.data();
-  if (!dialog) {
-    dialog = new TSaveDialog(MASTERFORM ? static_cast<QObject *>(MASTERFORM) : QCoreApplication::instance(),
-                             "SaveDiskcontrol");
-    if (MASTERFORM)
-      MASTERFORM->SaveDiskcontrol = dialog;
-    else
-      own = dialog;
-  }
-  if (dialog->Filter.isEmpty())
-    dialog->Filter = SaveDiskcontrolFilter;
-  if (dialog->Options == 0)
-    dialog->Options = ofPathMustExist | ofOverwritePrompt;
-  return dialog;
-}
+// The frame owns the two dialogs and their design settings.
+TOpenDialog *FrameOpenDialog() { return MASTERFORM->DiskControl; }
+TSaveDialog *FrameSaveDialog() { return MASTERFORM->SaveDiskcontrol; }
 
 // ---- names ----
 

@@ -2,6 +2,8 @@
 // files dropped on it.
 #include "Umaster.h"
 
+#include "Ufileio.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -89,7 +91,11 @@ TMASTERFORM::TMASTERFORM() {
   Timer->OnTimer = [this] { TimerTimer(); };
 
   DiskControl = new TOpenDialog(this, "DiskControl");
+  DiskControl->Filter = DiskControlFilter;
+  DiskControl->Options = ofPathMustExist | ofFileMustExist;
   SaveDiskcontrol = new TSaveDialog(this, "SaveDiskcontrol");
+  SaveDiskcontrol->Filter = SaveDiskcontrolFilter;
+  SaveDiskcontrol->Options = ofPathMustExist | ofOverwritePrompt;
   PrintImage = new TPrintDialog(this, "PrintImage");
   PrinterSetup = new TPrinterSetupDialog(this, "PrinterSetup");
 

@@ -188,6 +188,7 @@ void TMASTERFORM::buildMainMenu() {
 
 void TMASTERFORM::buildPopupMenu() {
   MasterPopup = new TPopupMenu(this, "MasterPopup");
+  MasterPopup->SetCentred(true); // it opens centred on its point
   TMenuItem *root = MasterPopup->Items();
   const auto item = [this, root](const char *name, const QString &caption, const QKeySequence &key = {}) {
     auto *i = new TMenuItem(this, name, caption, key);
@@ -401,5 +402,8 @@ void TMASTERFORM::dropEvent(QDropEvent *event) {
   if (files.isEmpty())
     return;
   event->acceptProposedAction();
-  guarded([&] { LoadDroppedFiles(files); });
+  // The load asks questions; it runs after the drop has been answered, so the program the files
+  // came from is not kept waiting on our message boxes.
+  QMetaObject::invokeMethod(
+      this, [this, files] { guarded([&] { LoadDroppedFiles(files); }); }, Qt::QueuedConnection);
 }

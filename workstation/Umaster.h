@@ -59,6 +59,8 @@ public:
   // Loading and saving image files (Umasterio.cpp).
   void LoadFile1Click();
   void SaveAs1Click();
+  // The tool pad's load icon: the same as "Load File".
+  void LoadImageViaFrame() { LoadFile1Click(); }
   // Files dropped on the frame: one image window each.
   void LoadDroppedFiles(const QStringList &files);
 

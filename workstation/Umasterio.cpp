@@ -100,10 +100,9 @@ void TMASTERFORM::SaveAs1Click() {
     Application->ProcessMessages();
     Screen->SetCursor(crBusy);
     TForm *child = ActiveMDIChild();
-    if (!child) {
-      Screen->SetCursor(crNormal);
-      return;
-    }
+    // The window may have closed while messages ran: nothing was saved, and the user hears so.
+    if (!child)
+      throw Exception("the image window has gone");
     TPicBuf *control = ImageControlOf(child);
     if (!control)
       throw Exception("the active window holds no image control");

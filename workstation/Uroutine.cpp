@@ -47,6 +47,10 @@ bool CreateNewImage(int bits, int width, int height, uint32_t colour, const QStr
     KitCheck(ImagingKit.ikInit(window->PicBuf1->ControlHandle(), bits, width, height, colour), "ikInit");
     window->SetCaption(caption);
     Application->ProcessMessages();
+    // The window may have been closed while messages ran; the caller would then act on
+    // whichever window happens to be active.
+    if (!window)
+      throw Exception("image window closed");
     Screen->SetCursor(0);
     return true;
   } catch (...) {

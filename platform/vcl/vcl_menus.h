@@ -117,6 +117,9 @@ public:
   // script records it and opens nothing).
   void Popup(int x, int y);
   QPoint PopupPoint() const { return popupPoint_; } // where it was last opened
+  // The class library's alignment: the menu's top left at the point (false) or centred on it.
+  bool Centred() const { return centred_; }
+  void SetCentred(bool centred) { centred_ = centred; }
   int PopupCount() const { return popupCount_; }
   QMenu *menu() const;
 
@@ -126,6 +129,7 @@ protected:
 private:
   QPoint popupPoint_;
   int popupCount_ = 0;
+  bool centred_ = false;
 };
 
 } // namespace vcl

@@ -213,7 +213,15 @@ public:
     return result;
   }
 
-  void Popup(TPopupMenu &menu, const QPoint &screenPoint) override { menu.menu()->popup(screenPoint); }
+  void Popup(TPopupMenu &menu, const QPoint &screenPoint) override {
+    QMenu *m = menu.menu();
+    QPoint at = screenPoint;
+    if (menu.Centred()) {
+      const QSize size = m->sizeHint();
+      at -= QPoint(size.width() / 2, size.height() / 2);
+    }
+    m->popup(at);
+  }
 
 private:
   static int run(const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -111,7 +111,6 @@ protected:
   void SetUp() override {
     parent = std::make_unique<QWidget>();
     const int32_t r = VBXCreateControl(IK_CLASS_PICBUF, parent.get(), nullptr, nullptr, &h, &w);
-    if (r == VBX_E_CLASS) GTEST_SKIP() << "the PicBuf control is not built yet";
     ASSERT_EQ(r, VBX_OK);
   }
   void TearDown() override {

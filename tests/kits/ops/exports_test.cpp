@@ -33,8 +33,7 @@ private:
   int32_t rc_;
 };
 
-#define NEED_CONTROLS(pb)                                                                          \
-  if (!(pb).ok()) GTEST_SKIP() << "the PicBuf control class is not available yet";
+#define NEED_CONTROLS(pb) ASSERT_TRUE((pb).ok()) << "no PicBuf control"
 
 } // namespace
 

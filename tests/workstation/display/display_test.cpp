@@ -142,8 +142,7 @@ TEST_F(DisplayTest, ANewWindowTakesItsSizeFromThePreferencesAndShowsTheImagesPro
 TEST_F(DisplayTest, TheWindowAndTheZoomFollowThePreferencesAndReportSizesThatAreNoNumbers) {
   QLabel *width = PREFERENCES ? PREFERENCES->findChild<QLabel *>("Defaultwidth") : nullptr;
   QLabel *zoom = PREFERENCES ? PREFERENCES->findChild<QLabel *>("Zoomwidth") : nullptr;
-  if (!width || !zoom)
-    GTEST_SKIP() << "the preferences have no size labels yet";
+  ASSERT_TRUE(width && zoom);
   width->setText("300");
   zoom->setText("40");
   ASSERT_TRUE(CreateNewImage(24, 100, 100, clSilver, "Wide"));

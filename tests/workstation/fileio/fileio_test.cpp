@@ -94,7 +94,9 @@ TEST_F(FileIoTest, EachFormatLoadsFromTheDialogIntoANewWindowCaptionedWithItsNam
     loadFromDialog(file);
     ASSERT_EQ(windows(), before + 1);
     EXPECT_EQ(ui.Questions().back().filterIndex, remembered); // the dialog opened on the last type
-    EXPECT_EQ(ui.Questions().back().filter, DiskControlFilter);
+    EXPECT_EQ(ui.Questions().back().filter,
+              "All Files  *.*|*.*|Tiff Files  *.Tif|*.Tif|Targa  *.Tga  |*.Tga|Bitmap  *.Bmp  |*.Bmp|"
+              "Dib  *.Dib  |*.Dib|Pcx  *.Pcx|*.Pcx|Jpeg  *.Jpg|*.Jpg|FIF  *.Fif|*.Fif|Palettes Files Only |*.Pal");
     TPicBuf *control = activeControl();
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->ImagePresent());
@@ -211,7 +213,9 @@ TEST_F(FileIoTest, SaveAsStartsOnTheTypeOfTheLastLoadAndTurnsFifAndPalettesIntoT
     ui.ExpectSave({}, 0, "Save Image to Disk as File Type...");
     MASTERFORM->SaveAs1Click();
     EXPECT_EQ(ui.Questions().back().filterIndex, c.saveIndex);
-    EXPECT_EQ(ui.Questions().back().filter, SaveDiskcontrolFilter);
+    EXPECT_EQ(ui.Questions().back().filter,
+              "Tif Files no LZW|*.Tif|Targa Files|*.Tga|Bitmap Files|*.Bmp|Dib's|*.Dib|Pcx Files|*.Pcx|"
+              "Jpeg Files [5..100]|*.Jpg|Palette Files Only|*.Pal");
     EXPECT_EQ(LastFilterIndex, c.after);
   }
 

@@ -285,8 +285,7 @@ TEST_F(FrameTest, HoldAndUndoWithNoImageWindowDoNothing) {
 TEST_F(FrameTest, HeldEightBitImageIsRefusedOnTwentyFourBitsAndClonesIntoAnUndoImage) {
   const TColor held = RGB(0x33, 0x66, 0x99);
   TDISPLAY *eight = openImage(8, 40, 30, "Eight", held);
-  if (!eight)
-    GTEST_SKIP() << "CreateNewImage opens no image window yet";
+  ASSERT_NE(eight, nullptr);
   press("HoldActiveImage1");
   TPicBuf *undo = BACKGROUND->Undobuffer.get();
   ASSERT_TRUE(undo->ImagePresent());
@@ -322,8 +321,7 @@ TEST_F(FrameTest, HeldEightBitImageIsRefusedOnTwentyFourBitsAndClonesIntoAnUndoI
 TEST_F(FrameTest, ExitAsksEachImageWindowInListOrderThenTheFrameAndAnyNoKeepsAllOpen) {
   TDISPLAY *a = openImage(24, 20, 20, "A");
   TDISPLAY *b = openImage(24, 20, 20, "B");
-  if (!a || !b)
-    GTEST_SKIP() << "CreateNewImage opens no image window yet";
+  ASSERT_TRUE(a && b);
   // B is in front, so the list of children names it first.
   const std::vector<std::vector<std::pair<QString, int>>> refusals = {
       {{closeQuestion("B"), mrNo}},
@@ -367,7 +365,7 @@ TEST_F(FrameTest, ExitQuestionDecidesAndClosingDeletesTheTransferBitmap) {
 }
 
 TEST_F(FrameTest, TerminateAsksNothingClosesNothingAndEndsWithCodeZero) {
-  const bool withWindow = openImage(24, 20, 20, "Kept") != nullptr;
+  ASSERT_NE(openImage(24, 20, 20, "Kept"), nullptr);
   const QString bitmap = leaveTransferBitmap();
   std::vector<int> codes;
   Application->SetProcessEndHook([&](int code) { codes.push_back(code); });
@@ -377,7 +375,7 @@ TEST_F(FrameTest, TerminateAsksNothingClosesNothingAndEndsWithCodeZero) {
   EXPECT_TRUE(ui.Questions().empty());
   EXPECT_FALSE(QFile::exists(bitmap));
   EXPECT_TRUE(MASTERFORM->Visible());
-  EXPECT_EQ(MASTERFORM->MDIChildCount(), withWindow ? 1 : 0);
+  EXPECT_EQ(MASTERFORM->MDIChildCount(), 1);
   EXPECT_EQ(Application->Finish(), 0);
 }
 
@@ -456,8 +454,6 @@ TEST_F(FrameTest, DroppedLocalFilesOpenWholeAndOtherAddressesAreRefused) {
   QApplication::sendEvent(area, &drop);
   EXPECT_TRUE(drop.isAccepted());
   Application->ProcessMessages();
-  if (MASTERFORM->MDIChildCount() == 0)
-    GTEST_SKIP() << "dropped files do not load yet";
   ASSERT_EQ(MASTERFORM->MDIChildCount(), 2);
   QStringList captions;
   for (int i = 0; i < 2; ++i)

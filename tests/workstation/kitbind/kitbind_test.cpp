@@ -70,13 +70,7 @@ protected:
     QString message;
     ASSERT_TRUE(BindImagingKit(&message)) << message.toStdString();
     parent = std::make_unique<QWidget>();
-    try {
-      pic = std::make_unique<TPicBuf>(parent.get());
-    } catch (const vbx::EVBXError &e) {
-      if (e.result() == VBX_E_CLASS)
-        GTEST_SKIP() << "the imaging kit does not make PicBuf controls yet";
-      throw;
-    }
+    pic = std::make_unique<TPicBuf>(parent.get());
   }
   void TearDown() override {
     pic.reset();

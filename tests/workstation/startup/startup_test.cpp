@@ -34,15 +34,6 @@ class StartupTest : public vcl::testing::ScriptedUiTest {
 protected:
   void SetUp() override {
     ScriptedUiTest::SetUp();
-    // Without the kit's PicBuf control the buffer store cannot be made; its report is expected.
-    if (BindImagingKit()) {
-      try {
-        TPicBuf probe(nullptr);
-      } catch (const vbx::EVBXError &e) {
-        picBufMissing = e.result() == VBX_E_CLASS;
-      }
-      FreeImagingKit();
-    }
   }
   void TearDown() override {
     Application->SetProcessEndHook(nullptr);
@@ -50,12 +41,7 @@ protected:
     Application->Reset();
     ScriptedUiTest::TearDown();
   }
-  int start() {
-    if (picBufMissing)
-      ui.ExpectException({});
-    return veldra::RunProgram({.runLoop = false});
-  }
-  bool picBufMissing = false;
+  int start() { return veldra::RunProgram({.runLoop = false}); }
 };
 
 TEST_F(StartupTest, CreatesTheTwentyTwoFormsInOrderAndShowsFrameAndSplash) {
@@ -144,7 +130,12 @@ TEST_F(StartupTest, SharedStateStartsAtItsStartValuesAndTheBuffersEmpty) {
   EXPECT_EQ(RotateAngle, 90);
   EXPECT_EQ(PickPoints.Red.x, 0);
   EXPECT_EQ(PickPoints.Red.y, 0);
-  EXPECT_EQ(MergeOffsets.BlueX, 0);
+  for (int v : {MergeOffsets.RedX, MergeOffsets.RedY, MergeOffsets.BlueX, MergeOffsets.BlueY})
+    EXPECT_EQ(v, 0);
+  for (auto p : {PickPoints.Anchor, PickPoints.Blue, CloneOffset, CloneAnchor}) {
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+  }
   EXPECT_EQ(ChannelAsGrey, 0);
   EXPECT_EQ(MosaicAbort, 0);
   EXPECT_EQ(PadPenStyle, psClear);
@@ -152,8 +143,6 @@ TEST_F(StartupTest, SharedStateStartsAtItsStartValuesAndTheBuffersEmpty) {
   EXPECT_EQ(FloodSample, 0x00FFFF00u);
   EXPECT_EQ(CloneAnchor.x, 0);
 
-  if (picBufMissing)
-    GTEST_SKIP() << "the imaging kit has no PicBuf control yet";
   ASSERT_NE(BACKGROUND, nullptr);
   EXPECT_FALSE(BACKGROUND->Visible());
   const std::pair<TPicBuf *, bool> buffers[] = {

@@ -29,7 +29,13 @@ template <class F> void parallelRows(int32_t rows, int64_t workPerRow, F &&body)
   const int32_t band = (rows + int32_t(n) - 1) / int32_t(n);
   for (unsigned t = 1; t < n; ++t) {
     const int32_t a = int32_t(t) * band, b = std::min(rows, a + band);
-    if (a < b) pool.emplace_back([&body, a, b] { body(a, b); });
+    if (a >= b) continue;
+    try {
+      pool.emplace_back([&body, a, b] { body(a, b); });
+    } catch (...) {
+      // No thread to be had: this band runs here.
+      body(a, b);
+    }
   }
   body(int32_t(0), std::min(rows, band));
   for (auto &th : pool) th.join();

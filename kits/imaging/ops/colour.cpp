@@ -140,7 +140,10 @@ int32_t brightCont(Image &img, double brightness, double contrast) {
   if (!(brightness >= 0.0 && brightness <= 1.0) || !(contrast >= 0.0 && contrast <= 1.0)) return IK_E_ARG;
   std::array<uint8_t, 256> t{};
   for (int v = 0; v < 256; ++v)
-    t[size_t(v)] = clampRound((v - 127.5) * 2.0 * contrast + 127.5 + (2.0 * brightness - 1.0) * 255.0);
+    // Halves round up here: a shift of exactly x.5 (brightness steps of 0.05 or 0.25) would
+    // otherwise send neighbouring levels to one value under rounding to even.
+    t[size_t(v)] = uint8_t(std::clamp(
+        std::floor((v - 127.5) * 2.0 * contrast + 127.5 + (2.0 * brightness - 1.0) * 255.0 + 0.5), 0.0, 255.0));
   applyTable(img, t);
   return IK_OK;
 }

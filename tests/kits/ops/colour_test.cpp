@@ -179,6 +179,20 @@ TEST(Tones, KnownValues) {
   EXPECT_EQ(px(n, 2, 0), (Rgb{55, 55, 55}));
 }
 
+TEST(Tones, BrightnessStepsKeepNeighbouringLevelsApart) {
+  // Steps that shift by exactly x.5 must not merge two input levels into one.
+  for (double brightness : {0.45, 0.55, 0.25, 0.75}) {
+    Image img = rgbImage(256, 1, [](int32_t x, int32_t) { const uint8_t v = uint8_t(x); return Rgb{v, v, v}; });
+    ASSERT_EQ(ops::brightCont(img, brightness, 0.5), IK_OK);
+    for (int32_t x = 1; x < 256; ++x) {
+      const int before = px(img, x - 1, 0).r, after = px(img, x, 0).r;
+      if (before > 0 && after < 255) {
+        EXPECT_EQ(after, before + 1) << "brightness " << brightness << " level " << x;
+      }
+    }
+  }
+}
+
 TEST(Tones, IndexedImagesChangeTheirPaletteOnly) {
   Image img = indexedImage(4, 2, 1, {{10, 20, 30}, {200, 100, 0}}, [](int32_t x, int32_t) { return uint8_t(x); });
   const auto pixels = img.data;

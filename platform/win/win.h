@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -55,5 +56,19 @@ void setBeepProvider(std::function<void(unsigned type)> provider);
 int beepCount();
 std::vector<unsigned> beepHistory();
 void resetBeepHistory();
+
+// ---- process starts ----
+// Programs start from an argument vector, never through a shell.
+enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5, SW_MINIMIZE = 6 };
+// Splits a command line as Windows does in the simple case: blanks separate, double quotes group
+// (the quotes themselves are dropped), backslashes are ordinary characters.
+QStringList splitCommandLine(const QString &commandLine);
+// Starts the program the command line names (a Windows or Linux path; a bare name is looked for in
+// the current folder, the Windows folder, the system folder and then PATH). Returns a value above 31
+// when started, 2 when the file is not found, 5 when it is not an executable file.
+unsigned WinExec(const QString &commandLine, int show);
+// Replaces the start itself (after the program has been found and checked); its result is WinExec's.
+// nullptr restores real starts.
+void setExecProvider(std::function<unsigned(const QString &program, const QStringList &arguments)> provider);
 
 } // namespace win

@@ -1,0 +1,217 @@
+// setup on media made by the medium builder: the real programs run in a fresh drive each time, and
+// QV_SETUP_NO_START=1 keeps the installer from coming up.
+#include "copysetupfile.h"
+#include "testpaths.h"
+#include "win.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(data);
+}
+
+QStringList members(const QString &archivePath) {
+  QStringList names;
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
+  if (!archive)
+    return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+    names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+  zip_discard(archive);
+  return names;
+}
+
+struct Outcome {
+  int exitCode = -1;
+  QString out, err;
+};
+
+class Setup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    medium = dir.path() + "/disk1";
+    drive = dir.path() + "/drive";
+    windows = drive + "/WINDOWS";
+    ASSERT_TRUE(QDir().mkpath(drive));
+    installer = qvtest::binDir() + "/morvane";
+    if (!QFileInfo(installer).isExecutable()) {
+      // The installer is built beside; until then a stand-in plays its part on the medium.
+      installer = dir.path() + "/morvane";
+      writeFile(installer, "#!/bin/sh\nexit 0\n");
+      QFile::setPermissions(installer, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+  }
+
+  Outcome start(const QString &program, const QStringList &arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_ROOT", drive);
+    env.insert("QV_SETUP_NO_START", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path()); // not the medium: setup finds its medium by itself
+    p.start(program, arguments);
+    Outcome r;
+    if (!p.waitForFinished(60000))
+      return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+  }
+  // Each medium is built once (compressing the build takes seconds) and copied for every test,
+  // which may then break its own copy.
+  void makeMedium(int disks) {
+    static QTemporaryDir built;
+    const QString master = built.path() + QString("/disks%1").arg(disks);
+    if (!QFileInfo::exists(master + "/setup")) {
+      const Outcome r = start(qvtest::binDir() + "/mkmedium",
+                              {master, "--disks", QString::number(disks), "--bin", qvtest::binDir(), "--installer", installer});
+      ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    ASSERT_TRUE(QDir().mkpath(medium));
+    for (const QString &file : QDir(master).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(master + "/" + file, medium + "/" + file));
+  }
+  Outcome setup() { return start(medium + "/setup", {}); }
+  QStringList windowsFiles() const { return QDir(windows).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+  QTemporaryDir dir;
+  QString medium, drive, windows, installer;
+};
+
+TEST_F(Setup, MediumListsEveryFileInTheArchiveOfItsDisk) {
+  makeMedium(2);
+  const QStringList lines = QString::fromLatin1(readAll(medium + "/files.lst")).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 13);
+  EXPECT_TRUE(readAll(medium + "/files.lst").endsWith("\r\n"));
+  EXPECT_TRUE(lines[3].endsWith("-veldra.exe"));
+  int lastDisk = 1;
+  for (const QString &line : lines) {
+    const int disk = line.section('-', 0, 0).toInt();
+    EXPECT_GE(disk, lastDisk) << line.toStdString();
+    lastDisk = disk;
+    EXPECT_TRUE(members(medium + QString("/files%1.zip").arg(disk)).contains(line.section('-', 1)))
+        << line.toStdString();
+  }
+  EXPECT_EQ(lastDisk, 2);
+  EXPECT_TRUE(members(medium + "/files1.zip").contains("xyzzy.exe"));
+  EXPECT_FALSE(members(medium + "/files2.zip").contains("xyzzy.exe"));
+  EXPECT_TRUE(QFileInfo(medium + "/setup").isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(medium + "/uzdll20.dll"));
+}
+
+TEST_F(Setup, HandsOverToTheInstaller) {
+  makeMedium(2);
+  // Old hand-over files are replaced.
+  ASSERT_TRUE(QDir().mkpath(windows));
+  writeFile(windows + "/xyzzy.lst", "an old and much longer list\r\n");
+  writeFile(windows + "/xyzzy.sdt", "A:\\OLD\r\n");
+  writeFile(windows + "/xyzzy.exe", "old installer");
+
+  const Outcome r = setup();
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(readAll(windows + "/xyzzy.exe"), readAll(installer));
+  EXPECT_TRUE(QFileInfo(windows + "/xyzzy.exe").isExecutable());
+  EXPECT_EQ(readAll(windows + "/xyzzy.lst"), readAll(medium + "/files.lst"));
+  EXPECT_EQ(readAll(windows + "/uzdll20.dll"), readAll(medium + "/uzdll20.dll"));
+  // The medium's folder in Windows form, as the installer reads it back through the drive map.
+  const QByteArray sdt = readAll(windows + "/xyzzy.sdt");
+  ASSERT_TRUE(sdt.endsWith("\r\n"));
+  const QString sourceDir = QString::fromUtf8(sdt.chopped(2));
+  EXPECT_TRUE(sourceDir.startsWith("Z:\\")) << sourceDir.toStdString();
+  EXPECT_FALSE(sourceDir.endsWith('\\'));
+  EXPECT_EQ(sourceDir.count("\r\n"), 0);
+  EXPECT_EQ(QFileInfo(win::toLinuxPath(sourceDir)).canonicalFilePath(), QFileInfo(medium).canonicalFilePath());
+  EXPECT_EQ(r.out, "WinExec " + windows + "/xyzzy.exe\n");
+}
+
+TEST_F(Setup, WithoutTheFirstArchiveTheRestIsStillHandedOver) {
+  makeMedium(1);
+  ASSERT_TRUE(QFile::remove(medium + "/files1.zip"));
+  ASSERT_TRUE(QDir().mkpath(windows));
+  writeFile(windows + "/xyzzy.exe", "old installer");
+  const Outcome r = setup();
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(windows + "/xyzzy.exe")); // the old one is gone, no new one came
+  EXPECT_TRUE(QFileInfo::exists(windows + "/xyzzy.lst"));
+  EXPECT_TRUE(QFileInfo::exists(windows + "/xyzzy.sdt"));
+  EXPECT_EQ(r.out, ""); // the start fails silently
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Setup, WithoutItsListSetupStopsBeforeTouchingTheWindowsDirectory) {
+  makeMedium(1);
+  ASSERT_TRUE(QFile::remove(medium + "/files.lst"));
+  ASSERT_TRUE(QDir().mkpath(windows));
+  writeFile(windows + "/xyzzy.exe", "old installer");
+  const Outcome r = setup();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("Application Error")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("EInOutError")) << r.err.toStdString();
+  EXPECT_EQ(windowsFiles(), QStringList{"xyzzy.exe"});
+  EXPECT_EQ(readAll(windows + "/xyzzy.exe"), "old installer");
+}
+
+TEST_F(Setup, CopyFailuresStopWithTheirTexts) {
+  makeMedium(1);
+  // The library then comes from the system folder, so only the copy misses it on the medium.
+  ASSERT_TRUE(QDir().mkpath(windows + "/SYSTEM"));
+  ASSERT_TRUE(QFile::copy(medium + "/uzdll20.dll", windows + "/SYSTEM/uzdll20.dll"));
+  ASSERT_TRUE(QFile::remove(medium + "/uzdll20.dll"));
+  Outcome r = setup();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("Error Reading File uzdll20.dll")) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(windows + "/xyzzy.lst"));
+  EXPECT_EQ(r.out, "");
+
+  ASSERT_TRUE(QFile::copy(windows + "/SYSTEM/uzdll20.dll", medium + "/uzdll20.dll"));
+  ASSERT_TRUE(QDir().mkpath(windows + "/xyzzy.lst")); // a folder where the list should go
+  r = setup();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("Error Writing File C:\\WINDOWS\\xyzzy.lst")) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(windows + "/xyzzy.sdt"));
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Setup, AnEmptyListIsCopiedEmpty) {
+  makeMedium(1);
+  writeFile(medium + "/files.lst", "");
+  const Outcome r = setup();
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(windows + "/xyzzy.lst"));
+  EXPECT_EQ(QFileInfo(windows + "/xyzzy.lst").size(), 0);
+}
+
+TEST(CopySetupFile, CopiesEveryLengthAroundTheBlockSize) {
+  QTemporaryDir dir;
+  for (int size : {0, 1, 8191, 8192, 8193, 3 * 8192, 3 * 8192 + 5}) {
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+      data[i] = char(i * 31 + size);
+    writeFile(dir.path() + "/in", data);
+    writeFile(dir.path() + "/out", QByteArray(40000, 'x')); // truncated, not overlaid
+    setup::CopySetupFile(dir.path() + "/in", dir.path() + "/out");
+    EXPECT_EQ(readAll(dir.path() + "/out"), data) << size;
+  }
+  EXPECT_THROW(setup::CopySetupFile(dir.path() + "/none", dir.path() + "/out"), setup::SetupError);
+}
+
+} // namespace

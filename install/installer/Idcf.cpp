@@ -1,0 +1,85 @@
+#include "Idcf.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <cmath>
+
+#include "Idialogs.h"
+#include "Install.h"
+#include "vcl_graphics.h"
+
+namespace install {
+
+TGauge::TGauge(QWidget *parent) : QWidget(parent) {}
+
+void TGauge::SetProgress(int progress) {
+  progress_ = progress;
+  update();
+}
+
+void TGauge::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  const int filled = width() * std::clamp(progress_, 0, 100) / 100;
+  p.fillRect(0, 0, filled, height(), vcl::ToQColor(vcl::clNavy));
+  QFont f = font();
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(rect(), Qt::AlignCenter, QString::number(progress_) + '%');
+  p.setPen(Qt::gray);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+TdlgCF::TdlgCF() {
+  SetName(QStringLiteral("dlgCF"));
+  SetCaption(QStringLiteral("Copy Installation Files"));
+  SetBorderStyle(vcl::bsDialog);
+  SetBorderIcons(0);
+  SetFormStyle(vcl::fsStayOnTop);
+  SetPosition(vcl::poScreenCenter);
+  SetClientSize(301, 86);
+  dialogFont(this);
+  makeImage(Client(), QStringLiteral("Image1"), 8, 8, 32, 32);
+  lblCopyFileHeader = makeLabel(Client(), QStringLiteral("lblCopyFileHeader"), QStringLiteral("Extracting File"), 48, 8,
+                                100, 16);
+  lblCopyingFile = makeLabel(Client(), QStringLiteral("lblCopyingFile"), QStringLiteral("---"), 48, 26, 235, 16);
+  Gauge1 = new TGauge(Client());
+  Gauge1->setObjectName(QStringLiteral("Gauge1"));
+  Gauge1->setGeometry(18, 48, 265, 25);
+}
+
+TCopyFileDlg::TCopyFileDlg(QObject *owner, const QString &name) : QObject(owner) {
+  setObjectName(name);
+  form_ = new TdlgCF;
+}
+
+TCopyFileDlg::~TCopyFileDlg() {
+  try {
+    delete form_.data();
+  } catch (...) {
+  }
+}
+
+void TCopyFileDlg::UpdateProgress() {
+  if (!engine_)
+    throw vcl::Exception(QStringLiteral("Install Component Property Is Unassigned"));
+  if (!engine_->CurrentFile())
+    throw vcl::Exception(QStringLiteral("There Is No File Being Copied"));
+  form_->Show();
+  form_->SetCaption(Title);
+  const int32_t total = engine_->TotalSelectedSize();
+  if (total == 0)
+    return;
+  // Rounded halves to even, as the run time rounds.
+  form_->Gauge1->SetProgress(int(std::nearbyint(double(engine_->BytesCopied()) / double(total) * 100.0)));
+  form_->lblCopyingFile->setText(engine_->CurrentFile()->FileName());
+  form_->repaint();
+}
+
+void TCopyFileDlg::HideDialog() {
+  if (form_->Visible())
+    form_->Hide();
+}
+
+} // namespace install

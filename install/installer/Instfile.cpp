@@ -1,0 +1,177 @@
+#include "Instfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "Install.h"
+#include "vcl_app.h"
+#include "vcl_ui.h"
+#include "win.h"
+
+namespace install {
+
+namespace {
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int x, int y, int w, int h) {
+  auto *b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setGeometry(x, y, w, h);
+  return b;
+}
+
+// The size of a file opened with records of one byte; an unreadable file is an input/output failure.
+int32_t fileLength(const QString &path) {
+  QFile file(win::toLinuxPath(path));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EInOutError(QStringLiteral("File not found: ") + path);
+  return int32_t(file.size());
+}
+} // namespace
+
+TdlgFileGroupFiles::TdlgFileGroupFiles(TInstallFileGroup *group) : group_(group) {
+  SetName(QStringLiteral("dlgFileGroupFiles"));
+  SetCaption(QStringLiteral("Files For FileGroup"));
+  SetBorderStyle(vcl::bsDialog);
+  SetBorderIcons(0);
+  SetPosition(vcl::poScreenCenter);
+  SetClientSize(567, 243);
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setPixelSize(11);
+  f.setBold(true);
+  setFont(f);
+  QWidget *c = Client();
+  FileList = new QListWidget(c);
+  FileList->setObjectName(QStringLiteral("FileList"));
+  FileList->setGeometry(8, 8, 129, 225);
+  FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  btnRemove = button(c, QStringLiteral("btnRemove"), QStringLiteral("&Remove"), 144, 8, 89, 33);
+  btnRefresh = button(c, QStringLiteral("btnRefresh"), QStringLiteral("Re&fresh"), 144, 48, 89, 33);
+  btnClearFiles = button(c, QStringLiteral("btnClearFiles"), QStringLiteral("&Clear All"), 144, 88, 89, 33);
+  btnClose = button(c, QStringLiteral("btnClose"), QStringLiteral("&Close"), 144, 200, 89, 33);
+  auto *rule = new QFrame(c);
+  rule->setFrameShape(QFrame::VLine);
+  rule->setGeometry(240, 8, 2, 225);
+  btnAdd = button(c, QStringLiteral("btnAdd"), QStringLiteral("&Add"), 248, 8, 145, 33);
+  DirectoryEdit = new QLineEdit(QDir::currentPath(), c);
+  DirectoryEdit->setObjectName(QStringLiteral("DirectoryListBox"));
+  DirectoryEdit->setGeometry(248, 48, 311, 24);
+  FileMaskEdit = new QLineEdit(QStringLiteral("*.*"), c);
+  FileMaskEdit->setObjectName(QStringLiteral("FileMaskEdit"));
+  FileMaskEdit->setGeometry(400, 8, 159, 24);
+  FileListBox = new QListWidget(c);
+  FileListBox->setObjectName(QStringLiteral("FileListBox"));
+  FileListBox->setGeometry(248, 80, 311, 153);
+  FileListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  btnAdd->setFocus();
+
+  vcl::connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+  vcl::connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
+  vcl::connect(btnClearFiles, &QPushButton::clicked, this, [this] { btnClearFilesClick(); });
+  vcl::connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
+  vcl::connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  vcl::connect(FileMaskEdit, &QLineEdit::textChanged, this, [this] { FileMaskEditChange(); });
+  vcl::connect(DirectoryEdit, &QLineEdit::textChanged, this, [this] { FillFileListBox(); });
+}
+
+void TdlgFileGroupFiles::modified() {
+  if (DesignerModified)
+    DesignerModified();
+}
+
+void TdlgFileGroupFiles::FormShow() {
+  if (group_)
+    SetCaption(QStringLiteral("Files For ") + group_->Name());
+  FillFileList();
+  FillFileListBox();
+}
+
+void TdlgFileGroupFiles::FillFileList() {
+  FileList->clear();
+  if (!group_)
+    return;
+  for (int i = 0; i < group_->GetFileCount(); ++i)
+    FileList->addItem(group_->GetFile(i)->FileName());
+}
+
+void TdlgFileGroupFiles::FillFileListBox() {
+  FileListBox->clear();
+  const QString mask = FileMaskEdit->text() == QStringLiteral("*.*") ? QStringLiteral("*") : FileMaskEdit->text();
+  const QDir dir(win::toLinuxPath(DirectoryEdit->text()));
+  FileListBox->addItems(dir.entryList(QStringList{mask}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+void TdlgFileGroupFiles::FileMaskEditChange() { FillFileListBox(); }
+
+void TdlgFileGroupFiles::btnAddClick() {
+  if (group_) {
+    for (int i = 0; i < FileListBox->count(); ++i) {
+      QListWidgetItem *entry = FileListBox->item(i);
+      if (!entry->isSelected() || group_->FindFile(entry->text()))
+        continue;
+      auto *file = TInstallFile::CreateInGroup(DesignedForm, entry->text(), group_);
+      file->SetIncludeFromDir(DirectoryEdit->text());
+      file->SetSize(fileLength(DirectoryEdit->text() + '\\' + entry->text()));
+      modified();
+    }
+  }
+  FillFileList();
+}
+
+void TdlgFileGroupFiles::btnRemoveClick() {
+  if (group_) {
+    for (int i = FileList->count() - 1; i >= 0; --i) {
+      if (!FileList->item(i)->isSelected())
+        continue;
+      if (TInstallFile *file = group_->FindFile(FileList->item(i)->text())) {
+        group_->RemoveFile(file);
+        delete file;
+        modified();
+      }
+    }
+  }
+  FillFileList();
+}
+
+void TdlgFileGroupFiles::btnClearFilesClick() {
+  if (group_)
+    group_->ClearFiles();
+  FillFileList();
+  modified();
+}
+
+void TdlgFileGroupFiles::btnRefreshClick() {
+  bool ignore = false;
+  int i = 0;
+  while (group_ && i < group_->GetFileCount()) {
+    TInstallFile *file = group_->GetFile(i);
+    QString path = file->IncludeFromDir();
+    if (!path.endsWith('\\'))
+      path += '\\';
+    path += file->FileName();
+    if (QFileInfo(win::toLinuxPath(path)).isFile()) {
+      file->SetSize(fileLength(path));
+      ++i;
+      continue;
+    }
+    if (!ignore)
+      ignore = vcl::MessageDlg(QStringLiteral("File ") + file->FileName() +
+                                   QStringLiteral(" Does Not Exist. Ignore Subsequent Messages?"),
+                               vcl::mtError, vcl::mbOK | vcl::mbIgnore, 0) == vcl::mrIgnore;
+    group_->RemoveFile(file);
+    delete file;
+    i = 0;
+  }
+  FillFileList();
+}
+
+void TdlgFileGroupFiles::btnCloseClick() {
+  if (!SavedDirectory.isEmpty())
+    QDir::setCurrent(win::toLinuxPath(SavedDirectory));
+  SetModalResult(vcl::mrOk);
+  if (!Modal())
+    Close();
+}
+
+} // namespace install

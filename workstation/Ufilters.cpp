@@ -1,0 +1,4 @@
+// placeholder until the named filters land
+#include "Ufilters.h"
+
+void BuildFiltersPage(QWidget *) {}

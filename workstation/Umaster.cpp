@@ -82,6 +82,7 @@ TMASTERFORM::TMASTERFORM() {
   buildPopupMenu();
   buildStatusBar();
   buildToolPads();
+  buildPadButtons();
   // After the menu bar exists, so that the client area keeps its size below it.
   SetClientSize(880, 518);
 

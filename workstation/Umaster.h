@@ -64,6 +64,72 @@ public:
   // Files dropped on the frame: one image window each.
   void LoadDroppedFiles(const QStringList &files);
 
+  // ---- the tool pads' buttons (Umasterpad.cpp) ----
+  void Bottom_TabClick();
+  void Filter_IconClick();
+  // File
+  void Load_Image_IconClick();
+  void Save_Image_IconClick();
+  void Zoom_In_IconClick();
+  void Zoom_out_IconClick();
+  void Dynamic_IconClick();
+  void Setup_IconClick();
+  void Definearea_IconClick();
+  void Newimage_IconClick();
+  void Close_ApplicationClick();
+  // Tune
+  void TintRGB_IconClick();
+  void Tune_IconClick();
+  void Convertto4_IconClick();
+  void Convertto8_IconClick();
+  void Convertto24_IconClick();
+  void Grey_IconClick();
+  // Effect
+  void Sharpen_IconClick();
+  void Soften_IconClick();
+  void Blur_IconClick();
+  void Matrix3x3_IconClick();
+  void Matrix5x5_IconClick();
+  void Rotate_IconClick();
+  void Mirror_IconClick();
+  void Extractedge_IconClick();
+  void Negative_IconClick();
+  void Text_IconClick();
+  // Compute
+  void Histogram_IconClick();
+  void Rchannel_IconClick();
+  void Gchannel_IconClick();
+  void Bchannel_IconClick();
+  void Palette_IconClick();
+  void Resize_IconClick();
+  void Merge_IconClick();
+  void Red_point_IconClick();
+  void Anchor_Point_IconClick();
+  void Blue_Point_IconClick();
+  void Reset_Offset_IconClick();
+  void Mask_IconClick();
+  void Alignoptions_IconClick();
+  // Clipboard
+  void CopyFull_IconClick();
+  void CopySelection_IconClick();
+  void Pastefull_IconClick();
+  void PasteSelection_IconClick();
+  void ClearClipBorad_IconClick();
+  void SelectClipArea_IconClick();
+  void LoadPalette_IconClick();
+  void ImagetoPalette_IconClick();
+  void MapChildtoMaster_IconClick();
+  // Palettes
+  void ChildpalettetoMasterpalette_IconClick();
+  void MasterPalettetoChildpalette_IconClick();
+  void MasterpaletteforcedtoChild_IconClick();
+  void DisplayPalette_IconClick();
+  void LoadImageasMasterPalette_IconClick();
+  void LoadPalettefromFile_IconClick();
+  void SavePalette_IconClick();
+  // Media
+  void Movie_IconClick();
+
   // ---- components ----
 
   // The status bar, written by the image windows and the pad as well as by the timer.
@@ -146,6 +212,8 @@ private:
   void buildPopupMenu();
   void buildStatusBar();
   void buildToolPads();
+  // The buttons of the pads' pages and the bottom tab set's wiring (Umasterpad.cpp).
+  void buildPadButtons();
   void setUndoItems(bool enabled);
 };
 

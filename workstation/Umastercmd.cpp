@@ -169,4 +169,5 @@ void TMASTERFORM::MUser6Click() {}
 void TMASTERFORM::SetupPaths1Click() {}
 void TMASTERFORM::PastefromClipboard1Click() {}
 void TMASTERFORM::Import1Click() {}
-void TMASTERFORM::Mosaic_IconClick() {}
+// The printer page's mosaic icon runs the resize command.
+void TMASTERFORM::Mosaic_IconClick() { Resize_IconClick(); }

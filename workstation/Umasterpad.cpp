@@ -15,6 +15,9 @@
 #include "Ualign.h"
 #include "Ubackgnd.h"
 #include "Uchannel.h"
+#include "Uhist.h"
+#include "Upalette.h"
+#include "Uresize.h"
 #include "Udisplay.h"
 #include "Ufilters.h"
 #include "Uglobals.h"
@@ -35,24 +38,8 @@ namespace {
 
 // ---- operations whose units are not in the program yet: each is wired here once it is ----
 
-void CopySelectionToNewImage() {}
 void CopyImageToTint() {}
 void CopyImageToTuner() {}
-void Histogram8Bit() {}
-void Histogram24Bit() {}
-void CreateChannelImage(int /*channel*/, uint8_t /*asGrey*/) {}
-void ShowImagePalette() {}
-void RepaintPaletteGrid() {}
-void ResizeImage() {}
-void MergeChannels() {}
-void MergeChannelsAligned() {}
-void MaskCopyBuffers() {}
-void LoadPaletteFileAsMaster() {}
-void ChildToMasterPalette() {}
-void DitherChildToMaster() {}
-void RemapChildToMaster() {}
-void LoadImageAsMasterPalette() {}
-void SaveActivePalette() {}
 // The image window's four clipboard commands, run on the active image window.
 void CopytoClipboard() {}
 void CopySelectiontoClipboard() {}

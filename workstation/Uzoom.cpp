@@ -1,8 +1,27 @@
 #include "Uzoom.h"
 
+#include "Udisplay.h"
+#include "Uikbind.h"
+#include "Uprefs.h"
+#include "Uresize.h"
+#include "Uroutine.h"
+
 using namespace vcl;
 
 TZoom *Zoom = nullptr;
+
+namespace {
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, const QString &glyphText, int top) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyphText);
+  b->setToolTip(hint);
+  b->setGeometry(334, top, 36, 36);
+  return b;
+}
+
+} // namespace
 
 TZoom::TZoom() {
   SetName("Zoom");
@@ -12,7 +31,8 @@ TZoom::TZoom() {
   SetFormStyle(fsStayOnTop);
   SetPosition(poScreenCenter);
   SetClientSize(378, 255);
-  picBuf_ = std::make_unique<TPicBuf>(Client());
+  QWidget *c = Client();
+  picBuf_ = std::make_unique<TPicBuf>(c);
   PicBuf1 = picBuf_.get();
   PicBuf1->widget()->setObjectName("PicBuf1");
   PicBuf1->widget()->setGeometry(8, 12, 316, 231);
@@ -20,4 +40,41 @@ TZoom::TZoom() {
   PicBuf1->setAutoScale(true);
   PicBuf1->setBackColor(clSilver);
   PicBuf1->widget()->setCursor(Screen->Cursors(2));
+
+  DZ_Zoom_In = speedButton(c, "DZ_Zoom_In", "Zoom In on Image", "+", 12);
+  vcl::connect(DZ_Zoom_In, &QToolButton::clicked, this, [this] { DZ_Zoom_InClick(); });
+  DZ_Zoom_Out = speedButton(c, "DZ_Zoom_Out", "Zoom Out on Image", "-", 60);
+  vcl::connect(DZ_Zoom_Out, &QToolButton::clicked, this, [this] { DZ_Zoom_OutClick(); });
+  NewZoomImage_Icon = speedButton(c, "NewZoomImage_Icon", "Create New Image Based on Zoom Window", "N", 108);
+  vcl::connect(NewZoomImage_Icon, &QToolButton::clicked, this, [this] { NewZoomImage_IconClick(); });
+  DZ_Close = speedButton(c, "DZ_Close", "Close Dynamic Zoom", "X", 207);
+  vcl::connect(DZ_Close, &QToolButton::clicked, this, [this] { DZ_CloseClick(); });
+}
+
+// A smaller area copied into the same control shows larger.
+void TZoom::DZ_Zoom_InClick() {
+  if (!PREFERENCES)
+    return;
+  PREFERENCES->DzWidthDownClick();
+  PREFERENCES->DzHeightDownClick();
+}
+
+void TZoom::DZ_Zoom_OutClick() {
+  if (!PREFERENCES)
+    return;
+  PREFERENCES->DzWidthUpClick();
+  PREFERENCES->DzHeightUpClick();
+}
+
+void TZoom::NewZoomImage_IconClick() { CopySelectionToNewImage(); }
+
+void TZoom::DZ_CloseClick() { Close(); }
+
+void TZoom::FormClose(TCloseAction &) {
+  try {
+    MouseMode = 5;
+    KitCheck(ImagingKit.ikClear(PicBuf1->ControlHandle()), "ikClear");
+  } catch (...) {
+    ReportError("A System Error has occured. Choose OK to Continue.");
+  }
 }

@@ -5,6 +5,7 @@
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Upicbuf.h"
+#include "Upalette.h"
 #include "Uprefs.h"
 #include "win.h"
 
@@ -102,33 +103,6 @@ namespace {
 
 void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
 
-// The dither of a new window onto the master palette, with the checks and boxes of the
-// master-palette command.
-void ditherToMaster(TPicBuf &control) {
-  try {
-    TPicBuf *master = BACKGROUND ? BACKGROUND->MasterPalette.get() : nullptr;
-    if (!master)
-      throw Exception("no buffer store");
-    if (master->getInt(IKP_IMAGEPRESENT) == 0) {
-      information("Master \"Palette\" Image is Not Valid or Empty. OK to Continue.");
-      return;
-    }
-    if (master->ImageBitsPerPixel() > 8) {
-      information("Master \"Palette\" Image does Not Have a Palette - Please Load 8 Bit Image/Palette");
-      return;
-    }
-    if (!control.ImagePresent())
-      return;
-    if (control.ImageBitsPerPixel() > 8) {
-      information("Main Display Image is 24 Bit and Cannot be Mapped to a Palette. OK to Continue.");
-      return;
-    }
-    ImagingKit.ikDitherPal(control.ControlHandle(), master->ControlHandle());
-  } catch (...) {
-    information("A System Error has occured. Choose OK to Continue.");
-  }
-}
-
 } // namespace
 
 void LoadedPaletteStep(TPicBuf &control) {
@@ -142,7 +116,8 @@ void LoadedPaletteStep(TPicBuf &control) {
   }
   TPicBuf *master = BACKGROUND ? BACKGROUND->MasterPalette.get() : nullptr;
   if (master && master->ImagePresent()) {
-    ditherToMaster(control);
+    // The new window is the active one: the master-palette command maps it, with its own checks.
+    DitherChildToMaster();
     return;
   }
   ImagingKit.ikSetScreenPal(control.ControlHandle());

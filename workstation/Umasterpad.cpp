@@ -38,8 +38,6 @@ namespace {
 
 // ---- operations whose units are not in the program yet: each is wired here once it is ----
 
-void CopyImageToTint() {}
-void CopyImageToTuner() {}
 // The image window's four clipboard commands, run on the active image window.
 void CopytoClipboard() {}
 void CopySelectiontoClipboard() {}
@@ -109,6 +107,17 @@ struct PadButton {
 };
 
 // Copies a 24-bit active image into the tint or tune form, which shows it as its preview.
+// The whole active image into a tune form's preview (destination first; 0 = the whole image);
+// after pending messages ran, the window is looked for again.
+void copyToPreview(TPicBuf *preview) {
+  TDISPLAY *window = ActiveImage();
+  if (!window || !window->PicBuf1 || !preview)
+    throw Exception("no image to copy");
+  KitCheck(ImagingKit.ikAssign(preview->ControlHandle(), 0, window->PicBuf1->ControlHandle(), 0), "ikAssign");
+}
+void CopyImageToTint() { copyToPreview(Tint ? Tint->PicBuf1 : nullptr); }
+void CopyImageToTuner() { copyToPreview(Tuner ? Tuner->PicBuf1 : nullptr); }
+
 void copyIntoPreview(TForm *form, const QString &caption, void (*copy)()) {
   if (!form)
     return;

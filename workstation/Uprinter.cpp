@@ -1,8 +1,180 @@
 #include "Uprinter.h"
 
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+#include "Udisplay.h"
+#include "Uikbind.h"
+#include "Umaster.h"
+#include "Upicbuf.h"
+#include "Uroutine.h"
+
 using namespace vcl;
 
 TPrinterPreview *PrinterPreview = nullptr;
+TPrintRect PrintRect;
+TPixelsPerMm PixelsPerMm;
+std::function<void(int copy)> OnPrintJobEnded;
+
+namespace {
+
+const QString PrintFailed = "Print failed - Code UGlobals 893. OK to Continue.";
+
+// Nearest integer, an exact half to the even neighbour (the default rounding mode).
+int roundEven(double v) { return int(std::lrint(v)); }
+
+int16_t pixelsPerMm(int index) { return int16_t(roundEven(PrinterDeviceCaps(index) / 25.4)); }
+
+QPrinter *printer() {
+  QPrinter *p = Printer();
+  if (!p || !p->isValid())
+    throw EPrinter("There is no default printer currently selected");
+  return p;
+}
+
+bool imageWindowOpen() { return MASTERFORM && MASTERFORM->MDIChildCount() != 0; }
+
+// The active image window's control when it holds an image.
+TPicBuf *activeImageWithPicture() {
+  if (!imageWindowOpen())
+    return nullptr;
+  TDISPLAY *display = ActiveImage();
+  if (!display || !display->PicBuf1 || !display->PicBuf1->ImagePresent())
+    return nullptr;
+  return display->PicBuf1;
+}
+
+void showPreview() {
+  PrinterPreview->Show();
+  PrinterPreview->BringToFront();
+}
+
+template <class F> void guarded(const QString &text, F &&body) {
+  try {
+    body();
+  } catch (...) {
+    ReportError(text);
+  }
+}
+
+} // namespace
+
+int PrinterDeviceCaps(int index) {
+  QPrinter *p = printer();
+  switch (index) {
+  case LOGPIXELSX: return p->logicalDpiX();
+  case LOGPIXELSY: return p->logicalDpiY();
+  case HORZSIZE: return p->widthMM();
+  case VERTSIZE: return p->heightMM();
+  default: return 0;
+  }
+}
+
+void PrintActiveImage() {
+  try {
+    TPicBuf *image = activeImageWithPicture();
+    if (!image)
+      return;
+    image->setPrintHeight(PrintRect.height);
+    image->setPrintWidth(PrintRect.width);
+    image->setPrintLeft(PrintRect.left);
+    image->setPrintTop(PrintRect.top);
+    Application->ProcessMessages();
+    TPrintDialog *dialog = MASTERFORM->PrintImage;
+    if (dialog->Copies == 0)
+      dialog->Copies = 1;
+    const int copies = dialog->Copies;
+    for (int copy = 1; copy <= copies; ++copy) {
+      // A window closed while messages ran takes its control with it.
+      image = activeImageWithPicture();
+      if (!image)
+        return;
+      QPainter painter;
+      if (!painter.begin(printer()))
+        throw EPrinter("Printing in progress could not be started");
+      image->PrintToDC(&painter);
+      if (!painter.end())
+        throw EPrinter("Printing could not be finished");
+      if (OnPrintJobEnded)
+        OnPrintJobEnded(copy);
+    }
+  } catch (...) {
+    ReportError(PrintFailed);
+  }
+}
+
+void PreviewPrintImage() {
+  guarded("Preview failed - Code UGlobals 913. OK to Continue.", [] {
+    TPicBuf *image = activeImageWithPicture();
+    if (!image)
+      return;
+    KitCheck(ImagingKit.ikAssign(PrinterPreview->Actual_Picbuf1->ControlHandle(), 0, image->ControlHandle(), 0),
+             "ikAssign");
+  });
+}
+
+namespace Printing {
+
+void PrinterSetup1Click() {
+  guarded("Print Setup Error - Code UMaster 893. OK to Continue.", [] { MASTERFORM->PrinterSetup->Execute(); });
+}
+
+void PrintClick() {
+  guarded("Print Error - Code UMaster 902. OK to Continue.", [] {
+    if (MASTERFORM->PrintImage->Execute())
+      PrintActiveImage();
+  });
+}
+
+void PrintPreviewClick() { guarded("Print Preview Error - Code UMaster 891. OK to Continue.", showPreview); }
+
+void QuickPrint1Click() { PrintActiveImage(); }
+
+void PrintSetup_IconClick() {
+  guarded("Print Setup failed - Code UMaster 1567. OK to Continue.", [] {
+    MASTERFORM->PrinterSetup->Execute();
+    PrinterPreview->FormActivate();
+  });
+}
+
+void Print_IconClick() {
+  guarded("Print failed - Code UMaster 1582. OK to Continue.", [] {
+    if (!imageWindowOpen())
+      return;
+    if (MASTERFORM->PrintImage->Execute()) {
+      Application->ProcessMessages();
+      PrintActiveImage();
+    }
+  });
+}
+
+void QuickPrint_IconClick() {
+  guarded("Quick Print failed - Code UMaster 1593. OK to Continue.", [] {
+    if (imageWindowOpen())
+      PrintActiveImage();
+  });
+}
+
+void PrintPreview_IconClick() { guarded("Preview failed - Code UMaster 1605. OK to Continue.", showPreview); }
+
+void UpdatePreview_IconClick() {
+  guarded("Update failed - Code UMaster 1643. OK to Continue.", [] {
+    TPicBuf *image = activeImageWithPicture();
+    if (!image)
+      return;
+    // Values of its own: PixelsPerMm stays as the last press or activation left it.
+    const int x = pixelsPerMm(LOGPIXELSX);
+    const int y = pixelsPerMm(LOGPIXELSY);
+    QWidget *picture = PrinterPreview->Actual_Picbuf1->widget();
+    picture->resize(roundEven(double(image->ImageWidthPx()) / x), roundEven(double(image->ImageHeightPx()) / y));
+    PrinterPreview->UpdateLabels();
+  });
+}
+
+void Actual_IconClick() { PreviewPrintImage(); }
+
+} // namespace Printing
 
 TPrinterPreview::TPrinterPreview() {
   SetName("PrinterPreview");
@@ -12,4 +184,117 @@ TPrinterPreview::TPrinterPreview() {
   SetFormStyle(fsStayOnTop);
   SetPosition(poScreenCenter);
   SetColor(clAqua);
+  SetClientSize(240, 340);
+  setCursor(Screen->Cursors(1));
+  QWidget *c = Client();
+
+  auto panel = [c](const char *name, TAlign align, int w, int h) {
+    auto *p = new TPanel(c, name);
+    p->SetColor(clSilver);
+    p->resize(w, h);
+    SetAlign(p, align);
+    return p;
+  };
+  Topstatus = panel("Topstatus", alTop, 240, 11);
+  LowerStatus = panel("LowerStatus", alBottom, 240, 71);
+  LeftStatus = panel("LeftStatus", alLeft, 12, 258);
+  RightStatus = panel("RightStatus", alRight, 12, 258);
+  AreaLocation = new TLabel(LowerStatus, "AreaLocation");
+  AreaLocation->setGeometry(8, 12, 224, 16);
+  AreaSize = new TLabel(LowerStatus, "AreaSize");
+  AreaSize->setGeometry(8, 36, 224, 16);
+
+  picBuf_ = std::make_unique<TPicBuf>(c);
+  Actual_Picbuf1 = picBuf_.get();
+  QWidget *picture = Actual_Picbuf1->widget();
+  picture->setObjectName("Actual_Picbuf1");
+  picture->setGeometry(24, 26, 94, 77);
+  picture->raise();
+  Actual_Picbuf1->setAutoScale(true);
+  Actual_Picbuf1->setBackColor(clRed);
+  picture->setCursor(Screen->Cursors(6));
+  Actual_Picbuf1->OnMouseDown = [this](int b, int s, int x, int y) { Actual_Picbuf1MouseDown(b, s, x, y); };
+  Actual_Picbuf1->OnMouseMove = [this](int b, int s, int x, int y) { Actual_Picbuf1MouseMove(b, s, x, y); };
+  Actual_Picbuf1->OnMouseUp = [this](int b, int s, int x, int y) { Actual_Picbuf1MouseUp(b, s, x, y); };
+}
+
+TPrinterPreview::~TPrinterPreview() = default;
+
+void TPrinterPreview::ComputePrintRect() {
+  const QRect r = Actual_Picbuf1->widget()->geometry();
+  PrintRect.top = int16_t((r.top() - Topstatus->height()) * PixelsPerMm.y);
+  PrintRect.left = int16_t((r.left() - LeftStatus->width()) * PixelsPerMm.x);
+  PrintRect.width = int16_t(r.width() * PixelsPerMm.x);
+  PrintRect.height = int16_t(r.height() * PixelsPerMm.y);
+}
+
+void TPrinterPreview::UpdateLabels() {
+  const QRect r = Actual_Picbuf1->widget()->geometry();
+  AreaLocation->SetCaption("Left: " + QString::number(r.left() - LeftStatus->width()) + " Top: " +
+                           QString::number(r.top() - Topstatus->height()) + " mm");
+  AreaSize->SetCaption("Width: " + QString::number(r.width()) + " Height: " + QString::number(r.height()) + " mm");
+}
+
+void TPrinterPreview::FormCreate() {
+  guarded("Print failed - Code Uprinter 139. OK to Continue.", [this] {
+    PixelsPerMm.x = pixelsPerMm(LOGPIXELSX);
+    PixelsPerMm.y = pixelsPerMm(LOGPIXELSY);
+    ComputePrintRect();
+  });
+}
+
+void TPrinterPreview::ActivateSteps() {
+  PixelsPerMm.x = pixelsPerMm(LOGPIXELSX);
+  PixelsPerMm.y = pixelsPerMm(LOGPIXELSY);
+  const int pageWidth = PrinterDeviceCaps(HORZSIZE);
+  const int pageHeight = PrinterDeviceCaps(VERTSIZE);
+  SetClientSize(pageWidth + LeftStatus->width() + RightStatus->width(),
+                pageHeight + Topstatus->height() + LowerStatus->height());
+  ComputePrintRect();
+}
+
+void TPrinterPreview::FormActivate() { guarded("Print failed - Code Uprinter 105. OK to Continue.", [this] { ActivateSteps(); }); }
+
+void TPrinterPreview::FormClose(TCloseAction &) {
+  guarded("Preview Clear failed - Code Uprinter 261. OK to Continue.",
+          [this] { KitCheck(ImagingKit.ikClear(Actual_Picbuf1->ControlHandle()), "ikClear"); });
+}
+
+void TPrinterPreview::Actual_Picbuf1MouseDown(int, int, int x, int y) {
+  try {
+    const QWidget *picture = Actual_Picbuf1->widget();
+    PreviewSizeOffset = QPoint(picture->width() - x, picture->height() - y);
+    PreviewDragStart = QPoint(x, y);
+    PixelsPerMm.x = pixelsPerMm(LOGPIXELSX);
+    PixelsPerMm.y = pixelsPerMm(LOGPIXELSY);
+    PreviewAspect = double(picture->height()) / picture->width();
+  } catch (const EPrinter &) {
+    ReportError("Preview failed - Code Uprinter 225. OK to Continue.");
+  } catch (...) {
+    ReportError("Preview failed - Code Uprinter 227. OK to Continue.");
+  }
+}
+
+void TPrinterPreview::Actual_Picbuf1MouseMove(int button, int shift, int x, int y) {
+  try {
+    QWidget *picture = Actual_Picbuf1->widget();
+    if (button & 1)
+      picture->move(picture->x() + (x - PreviewDragStart.x()), picture->y() + (y - PreviewDragStart.y()));
+    if (button & 2) {
+      const int w = x + PreviewSizeOffset.x();
+      const int h = (shift & 1) ? roundEven(PreviewAspect * w) : y + PreviewSizeOffset.y();
+      if (w < 10 || h < 10)
+        return;
+      picture->resize(w, h);
+    }
+    UpdateLabels();
+  } catch (const EPrinter &) {
+    ReportError("Preview failed - Code Uprinter 197. OK to Continue.");
+  } catch (...) {
+    ReportError("Preview failed - Code Uprinter 199. OK to Continue.");
+  }
+}
+
+void TPrinterPreview::Actual_Picbuf1MouseUp(int, int, int, int) {
+  guarded("Preview failed - Code Uprinter 247. OK to Continue.", [this] { ComputePrintRect(); });
 }

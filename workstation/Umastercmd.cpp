@@ -2,6 +2,8 @@
 // it shows and the way out.
 #include "Umaster.h"
 
+#include "Uprinter.h"
+
 #include <QFile>
 
 #include "Uabout.h"
@@ -155,10 +157,10 @@ void TMASTERFORM::TerminateProgramNoWarnings1Click() {
 
 // ---- commands built with other units ----
 
-void TMASTERFORM::PrinterSetup1Click() {}
-void TMASTERFORM::PrintClick() {}
-void TMASTERFORM::PrintPreviewClick() {}
-void TMASTERFORM::QuickPrint1Click() {}
+void TMASTERFORM::PrinterSetup1Click() { Printing::PrinterSetup1Click(); }
+void TMASTERFORM::PrintClick() { Printing::PrintClick(); }
+void TMASTERFORM::PrintPreviewClick() { Printing::PrintPreviewClick(); }
+void TMASTERFORM::QuickPrint1Click() { Printing::QuickPrint1Click(); }
 void TMASTERFORM::DosShell1Click() {}
 void TMASTERFORM::MUser1Click() {}
 void TMASTERFORM::MUser2Click() {}

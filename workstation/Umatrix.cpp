@@ -1,4 +1,5 @@
 #include "Umatrix.h"
+#include "Upin.h"
 
 #include <QFile>
 #include <QLabel>
@@ -135,13 +136,11 @@ Tmatrix::Tmatrix() {
   vcl::connect(ExitMatrix, &QToolButton::clicked, this, [this] { ExitMatrixClick(); });
 
   Matrixpopup = new TPopupMenu(this, "Matrixpopup");
-  PinDisplaytoForeground = new TMenuItem(this, "PinDisplaytoForeground", "Pin Display to 'Foreground'");
-  PinDisplaytoForeground->SetChecked(true);
+  const TPinItems pins = AddPinItems(this, Matrixpopup, "PinDisplaytoForeground", "PinDisplaytoBackground");
+  PinDisplaytoForeground = pins.front;
+  PinDisplaytoBackground = pins.back;
   PinDisplaytoForeground->OnClick = [this] { PinDisplaytoForegroundClick(); };
-  PinDisplaytoBackground = new TMenuItem(this, "PinDisplaytoBackground", "Pin Display to 'Background'");
   PinDisplaytoBackground->OnClick = [this] { PinDisplaytoBackgroundClick(); };
-  Matrixpopup->Items()->Add(PinDisplaytoForeground);
-  Matrixpopup->Items()->Add(PinDisplaytoBackground);
   c->setContextMenuPolicy(Qt::CustomContextMenu);
   vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
     const QPoint global = c->mapToGlobal(at);
@@ -276,14 +275,6 @@ void Tmatrix::LoadMatrixClick() {
 
 void Tmatrix::ExitMatrixClick() { Hide(); }
 
-void Tmatrix::PinDisplaytoForegroundClick() {
-  SetFormStyle(fsStayOnTop);
-  PinDisplaytoForeground->SetChecked(true);
-  PinDisplaytoBackground->SetChecked(false);
-}
+void Tmatrix::PinDisplaytoForegroundClick() { PinForm(this, {PinDisplaytoForeground, PinDisplaytoBackground}, true); }
 
-void Tmatrix::PinDisplaytoBackgroundClick() {
-  SetFormStyle(fsNormal);
-  PinDisplaytoBackground->SetChecked(true);
-  PinDisplaytoForeground->SetChecked(false);
-}
+void Tmatrix::PinDisplaytoBackgroundClick() { PinForm(this, {PinDisplaytoForeground, PinDisplaytoBackground}, false); }

@@ -1,4 +1,5 @@
 #include "Utext.h"
+#include "Upin.h"
 
 #include <QPalette>
 
@@ -118,13 +119,11 @@ TTextform::TTextform() {
   FontDialog->Color = clRed;
 
   PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
-  PinDisplaytoForeground = new TMenuItem(this, "PinDisplaytoForeground", "Pin Display to 'Foreground'");
-  PinDisplaytoForeground->SetChecked(true);
+  const TPinItems pins = AddPinItems(this, PopupMenu1, "PinDisplaytoForeground", "PinDisplaytoBackground");
+  PinDisplaytoForeground = pins.front;
+  PinDisplaytoBackground = pins.back;
   PinDisplaytoForeground->OnClick = [this] { PinDisplaytoForegroundClick(); };
-  PinDisplaytoBackground = new TMenuItem(this, "PinDisplaytoBackground", "Pin Display to 'Background'");
   PinDisplaytoBackground->OnClick = [this] { PinDisplaytoBackgroundClick(); };
-  PopupMenu1->Items()->Add(PinDisplaytoForeground);
-  PopupMenu1->Items()->Add(PinDisplaytoBackground);
   c->setContextMenuPolicy(Qt::CustomContextMenu);
   vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
     const QPoint global = c->mapToGlobal(at);
@@ -197,17 +196,9 @@ void TTextform::FormClose(TCloseAction &Action) {
   }
 }
 
-void TTextform::PinDisplaytoForegroundClick() {
-  SetFormStyle(fsStayOnTop);
-  PinDisplaytoForeground->SetChecked(true);
-  PinDisplaytoBackground->SetChecked(false);
-}
+void TTextform::PinDisplaytoForegroundClick() { PinForm(this, {PinDisplaytoForeground, PinDisplaytoBackground}, true); }
 
-void TTextform::PinDisplaytoBackgroundClick() {
-  SetFormStyle(fsNormal);
-  PinDisplaytoBackground->SetChecked(true);
-  PinDisplaytoForeground->SetChecked(false);
-}
+void TTextform::PinDisplaytoBackgroundClick() { PinForm(this, {PinDisplaytoForeground, PinDisplaytoBackground}, false); }
 
 void ShowTextForm() {
   if (Textform)

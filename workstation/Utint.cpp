@@ -1,4 +1,5 @@
 #include "Utint.h"
+#include "Upin.h"
 
 #include "Uikbind.h"
 #include "Uroutine.h"
@@ -80,13 +81,11 @@ TTint::TTint() {
   vcl::connect(Exittint, &QPushButton::clicked, this, [this] { ExittintClick(); });
 
   Tint_Popup = new TPopupMenu(this, "Tint_Popup");
-  Pintofront = new TMenuItem(this, "Pintofront", "Pin Display to 'Foreground'");
-  Pintofront->SetChecked(true);
+  const TPinItems pins = AddPinItems(this, Tint_Popup, "Pintofront", "Pintoback");
+  Pintofront = pins.front;
+  Pintoback = pins.back;
   Pintofront->OnClick = [this] { PintofrontClick(); };
-  Pintoback = new TMenuItem(this, "Pintoback", "Pin Display to 'Background'");
   Pintoback->OnClick = [this] { PintobackClick(); };
-  Tint_Popup->Items()->Add(Pintofront);
-  Tint_Popup->Items()->Add(Pintoback);
   c->setContextMenuPolicy(Qt::CustomContextMenu);
   vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
     const QPoint global = c->mapToGlobal(at);
@@ -130,14 +129,6 @@ void TTint::ExittintClick() {
 void TTint::FormClose(TCloseAction &) { tune_detail::EmptyPreview(PicBuf1); }
 void TTint::FormHide() { tune_detail::EmptyPreview(PicBuf1); }
 
-void TTint::PintofrontClick() {
-  SetFormStyle(fsStayOnTop);
-  Pintofront->SetChecked(true);
-  Pintoback->SetChecked(false);
-}
+void TTint::PintofrontClick() { PinForm(this, {Pintofront, Pintoback}, true); }
 
-void TTint::PintobackClick() {
-  SetFormStyle(fsNormal);
-  Pintoback->SetChecked(true);
-  Pintofront->SetChecked(false);
-}
+void TTint::PintobackClick() { PinForm(this, {Pintofront, Pintoback}, false); }

@@ -1,4 +1,5 @@
 #include "Utune.h"
+#include "Upin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,13 +259,11 @@ TTuner::TTuner() {
   vcl::connect(exittune, &QPushButton::clicked, this, [this] { exittuneClick(); });
 
   Tune_Popup = new TPopupMenu(this, "Tune_Popup");
-  PinDisplaytoForeground = new TMenuItem(this, "PinDisplaytoForeground", "Pin Display to 'Foreground'");
-  PinDisplaytoForeground->SetChecked(true);
+  const TPinItems pins = AddPinItems(this, Tune_Popup, "PinDisplaytoForeground", "PinDisplaytoBackground");
+  PinDisplaytoForeground = pins.front;
+  PinDisplaytoBackground = pins.back;
   PinDisplaytoForeground->OnClick = [this] { PinDisplaytoForegroundClick(); };
-  PinDisplaytoBackground = new TMenuItem(this, "PinDisplaytoBackground", "Pin Display to 'Background'");
   PinDisplaytoBackground->OnClick = [this] { PinDisplaytoBackgroundClick(); };
-  Tune_Popup->Items()->Add(PinDisplaytoForeground);
-  Tune_Popup->Items()->Add(PinDisplaytoBackground);
   c->setContextMenuPolicy(Qt::CustomContextMenu);
   vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
     const QPoint global = c->mapToGlobal(at);
@@ -348,14 +347,6 @@ void TTuner::exittuneClick() {
 void TTuner::FormClose(TCloseAction &) { tune_detail::EmptyPreview(PicBuf1); }
 void TTuner::FormHide() { tune_detail::EmptyPreview(PicBuf1); }
 
-void TTuner::PinDisplaytoForegroundClick() {
-  SetFormStyle(fsStayOnTop);
-  PinDisplaytoForeground->SetChecked(true);
-  PinDisplaytoBackground->SetChecked(false);
-}
+void TTuner::PinDisplaytoForegroundClick() { PinForm(this, {PinDisplaytoForeground, PinDisplaytoBackground}, true); }
 
-void TTuner::PinDisplaytoBackgroundClick() {
-  SetFormStyle(fsNormal);
-  PinDisplaytoBackground->SetChecked(true);
-  PinDisplaytoForeground->SetChecked(false);
-}
+void TTuner::PinDisplaytoBackgroundClick() { PinForm(this, {PinDisplaytoForeground, PinDisplaytoBackground}, false); }

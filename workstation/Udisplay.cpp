@@ -121,6 +121,8 @@ TDISPLAY::TDISPLAY() {
   Tools1 = menu("Tools1", "Tools");
   SetMenu(MainMenu1);
   Popupoptions = new TPopupMenu(this, "Popupoptions");
+  buildMenus();
+  buildToolsMenu();
 }
 
 TDISPLAY::~TDISPLAY() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Upicbuf.h"
@@ -38,6 +39,68 @@ public:
   void PicBuf1Click();
   void PastefromClipboardtoNewImage1Click();
 
+  // ---- the menus "Image", "Tune", "Effect" and "Compute" and the option pop-up (Udisplaymenus.cpp) ----
+  // Clipboard: on this window's image (the paste over the whole image works on the frame's active
+  // window, which it first makes when there is none).
+  void CopytoClipboard1Click();
+  void CopySelectiontoClipboard1Click();
+  void PastefromClipboard1Click();
+  void PastetoSelectionArea1Click();
+  void ImportClipboardasBitmapGraphicsPad1Click();
+  // Items that run the frame's tool-pad command of the same meaning.
+  void DynamicZoom1Click();
+  void Tune_ModuleClick();
+  void Tint_ModuleClick();
+  void GrayScale1Click();
+  void Convertto4Bit1Click();
+  void Convertto8Bit1Click();
+  void Convertto24Bit1Click();
+  void Sharpen1Click();
+  void Soften1Click();
+  void Blur1Click();
+  void Matrix331Click();
+  void Matrix551Click();
+  void Rotate1Click();
+  void ExtractEdges1Click();
+  void Histogram1Click();
+  void RgbChannel3Click();
+  void rGbChannel2Click();
+  void rgBChannel1Click();
+  void Palette1Click();
+  void Resize1Click();
+  void Mosiac_FunctionClick();
+  void Merge1Click();
+  // The channel commands once, as grey tones.
+  void RedChannel_GreyClick();
+  void GreenChannel_GreyClick();
+  void Bluechannel_GreyClick();
+  void Horizontal1Click();
+  void Vertical1Click();
+  void Mask1Click();
+  // The option pop-up: this window's assign and resize modes, and its image into the buffers.
+  void ForcetoTotalRplacement1Click();
+  void ForcetoUnionComposite1Click();
+  void ForcetoIntersectionComposite1Click();
+  void ForcetoResizeComposite1Click();
+  void ForcetoDeletionReplication1Click();
+  void ForcetoDeletionReplicationNotfixed1Click();
+  void ForcetoResamplefixedAspect1Click();
+  void ForcetoResampleNotfixed1Click();
+  void MakeSource1Click();
+  void MakeMask1Click();
+  void MakeDestinationImage1Click();
+  void AssigntoRedChannel1Click();
+  void AssigntoGreenChannel1Click();
+  void AssigntoBlueChannel1Click();
+
+  // ---- the menu "Tools" (Udisplaytools.cpp) ----
+  // "Full Blend" and "Brush Blend" at a level of 10 to 100 (the caption shows 110 - level).
+  void FullBlendClick(int level);
+  void BrushBlendClick(int level);
+  // The brush items: brightness (kind 0) and contrast (1) of the active image by an amount around
+  // 0.5, blur (2), soften (3) and sharpen (4) of this window's image by a level.
+  void BrushTuneClick(float amount, int16_t level, uint8_t kind);
+
   // The cursor slot last set on the image control.
   int PicBuf1Cursor() const { return cursor_; }
 
@@ -54,6 +117,10 @@ public:
 private:
   void setPicBufCursor(int slot);
   void showProperties();
+  // The menus' items (Udisplaymenus.cpp, Udisplaytools.cpp).
+  void buildMenus();
+  void buildToolsMenu();
+  void toBuffer(TPicBuf *buffer, const QString &failure);
 
   std::unique_ptr<TPicBuf> picBuf_; // goes before the widgets it lives in
   int cursor_ = 0;
@@ -61,6 +128,22 @@ private:
 
 // "Paste from Clipboard to New Image": needs no image window, so the frame's pop-up calls it too.
 void PasteClipboardToNewImage();
+// "Paste from Clipboard to full Area": the clipboard over the frame's active image, in a new
+// "Clipboard Image" window when none is open.
+void PasteClipboardOverActiveImage();
+// "Import Clipboard as Bitmap [Graphics Pad]": a clipboard bitmap into the pad's main picture, then
+// the pad in front.
+void ImportClipboardToPad();
+
+// The pad's routines that the "Tools" menu hands its work to, set at start-up; a test may record
+// the calls in their place.
+struct TPadRoutines {
+  // The blended destination buffer into the pad's clone picture, the source into its main picture.
+  std::function<void()> TransferBlendToPad;
+  // A copy of the control's image tuned by kind (amount, level) beside the image in the pad.
+  std::function<void(TPicBuf *control, float amount, int16_t level, uint8_t kind)> TuneToPad;
+};
+extern TPadRoutines PadRoutines;
 
 // The selection in progress, one for the whole program: the control drawn on (held from the left
 // press to the left release), the press point and the rectangle last drawn, in client pixels.

@@ -6,6 +6,7 @@
 
 #include "vcl.h"
 
+class QIcon;
 class QStackedWidget;
 class QTabBar;
 
@@ -129,6 +130,18 @@ public:
   void SavePalette_IconClick();
   // Media
   void Movie_IconClick();
+  // Printer (Uprinter.cpp)
+  void PrintSetup_IconClick();
+  void Print_IconClick();
+  void QuickPrint_IconClick();
+  void PrintPreview_IconClick();
+  void UpdatePreview_IconClick();
+  void Actual_IconClick();
+  // Tune: the spin buttons' steps (Umasterpages.cpp)
+  void MainBrightnessUpClick();
+  void MainBrightnessDownClick();
+  void MainContrastUpClick();
+  void MainContrastDownClick();
 
   // ---- components ----
 
@@ -150,6 +163,9 @@ public:
   QTabBar *Graphics_Tab = nullptr;
   vcl::TPanel *leftline = nullptr;
   vcl::TPanel *rightline = nullptr;
+  // On the Tune page: one step of the active image's brightness or contrast per click.
+  QWidget *MainBrightness = nullptr;
+  QWidget *MainContrast = nullptr;
 
   vcl::TTimer *Timer = nullptr;
 
@@ -214,7 +230,12 @@ private:
   void buildToolPads();
   // The buttons of the pads' pages and the bottom tab set's wiring (Umasterpad.cpp).
   void buildPadButtons();
+  // The Printer page and the Tune page's spin buttons (Umasterpages.cpp).
+  void buildPrinterAndTunePages();
   void setUndoItems(bool enabled);
 };
 
 extern TMASTERFORM *MASTERFORM;
+
+// The glyph of a caption-less tool-pad button: a short mark on a tinted square.
+QIcon PadGlyph(const QString &mark, QColor colour);

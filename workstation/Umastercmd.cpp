@@ -2,8 +2,6 @@
 // it shows and the way out.
 #include "Umaster.h"
 
-#include "Uprinter.h"
-
 #include <QFile>
 
 #include "Uabout.h"
@@ -157,10 +155,6 @@ void TMASTERFORM::TerminateProgramNoWarnings1Click() {
 
 // ---- commands built with other units ----
 
-void TMASTERFORM::PrinterSetup1Click() { Printing::PrinterSetup1Click(); }
-void TMASTERFORM::PrintClick() { Printing::PrintClick(); }
-void TMASTERFORM::PrintPreviewClick() { Printing::PrintPreviewClick(); }
-void TMASTERFORM::QuickPrint1Click() { Printing::QuickPrint1Click(); }
 void TMASTERFORM::DosShell1Click() {}
 void TMASTERFORM::MUser1Click() {}
 void TMASTERFORM::MUser2Click() {}
@@ -169,7 +163,7 @@ void TMASTERFORM::MUser4Click() {}
 void TMASTERFORM::MUser5Click() {}
 void TMASTERFORM::MUser6Click() {}
 void TMASTERFORM::SetupPaths1Click() {}
-void TMASTERFORM::PastefromClipboard1Click() {}
-void TMASTERFORM::Import1Click() {}
+void TMASTERFORM::PastefromClipboard1Click() { Pastefull_IconClick(); }
+void TMASTERFORM::Import1Click() { ImportClipboardToPad(); }
 // The printer page's mosaic icon runs the resize command.
 void TMASTERFORM::Mosaic_IconClick() { Resize_IconClick(); }

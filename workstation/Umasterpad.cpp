@@ -36,13 +36,12 @@ using namespace vcl;
 
 namespace {
 
-// ---- operations whose units are not in the program yet: each is wired here once it is ----
-
-// The image window's four clipboard commands, run on the active image window.
-void CopytoClipboard() {}
-void CopySelectiontoClipboard() {}
-void PastefromClipboard() {}
-void PastetoSelectionArea() {}
+// The image window's clipboard commands, run on the active image window as if its own menu item
+// had been chosen there.
+void onActiveWindow(void (TDISPLAY::*command)()) {
+  if (TDISPLAY *window = ActiveImage())
+    (window->*command)();
+}
 
 // ---- the guards ----
 
@@ -80,8 +79,9 @@ void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0)
 // The tool mode toggles between its own mode and idle.
 void toggleMode(uint8_t mode) { MouseMode = MouseMode == mode ? 5 : mode; }
 
-// A glyph for a caption-less button: a short mark on a tinted square.
-QIcon glyph(const QString &mark, QColor colour) {
+} // namespace
+
+QIcon PadGlyph(const QString &mark, QColor colour) {
   QPixmap pixmap(24, 24);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
@@ -97,6 +97,8 @@ QIcon glyph(const QString &mark, QColor colour) {
   painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
   return QIcon(pixmap);
 }
+
+namespace {
 
 struct PadButton {
   const char *name;
@@ -290,7 +292,7 @@ void TMASTERFORM::buildPadButtons() {
       auto *button = new QToolButton(page);
       button->setObjectName(b.name);
       button->setToolTip(b.hint);
-      button->setIcon(glyph(b.mark, b.colour));
+      button->setIcon(PadGlyph(b.mark, b.colour));
       button->setIconSize(QSize(24, 24));
       button->setAutoRaise(false);
       button->setGeometry(1, top, 30, 30);
@@ -498,21 +500,21 @@ void TMASTERFORM::Alignoptions_IconClick() {
 
 void TMASTERFORM::CopyFull_IconClick() {
   if (imageWindowPresent())
-    silent([] { CopytoClipboard(); });
+    silent([] { onActiveWindow(&TDISPLAY::CopytoClipboard1Click); });
 }
 
 void TMASTERFORM::CopySelection_IconClick() {
   if (imageWindowPresent())
-    silent([] { CopySelectiontoClipboard(); });
+    silent([] { onActiveWindow(&TDISPLAY::CopySelectiontoClipboard1Click); });
 }
 
 void TMASTERFORM::Pastefull_IconClick() {
-  silent([] { PastefromClipboard(); });
+  silent([] { PasteClipboardOverActiveImage(); });
 }
 
 void TMASTERFORM::PasteSelection_IconClick() {
   if (imageWindowPresent())
-    silent([] { PastetoSelectionArea(); });
+    silent([] { onActiveWindow(&TDISPLAY::PastetoSelectionArea1Click); });
 }
 
 void TMASTERFORM::ClearClipBorad_IconClick() {

@@ -50,7 +50,7 @@ void showPreview() {
   PrinterPreview->BringToFront();
 }
 
-template <class F> void guarded(const QString &text, F &&body) {
+template <class F> void reported(const QString &text, F &&body) {
   try {
     body();
   } catch (...) {
@@ -90,8 +90,12 @@ void PrintActiveImage() {
       image = activeImageWithPicture();
       if (!image)
         return;
+      // The loop makes the copies, one job each; the print dialog leaves its count on the printer
+      // as well, which a print queue would repeat within every job.
+      QPrinter *device = printer();
+      device->setCopyCount(1);
       QPainter painter;
-      if (!painter.begin(printer()))
+      if (!painter.begin(device))
         throw EPrinter("Printing in progress could not be started");
       image->PrintToDC(&painter);
       if (!painter.end())
@@ -105,7 +109,7 @@ void PrintActiveImage() {
 }
 
 void PreviewPrintImage() {
-  guarded("Preview failed - Code UGlobals 913. OK to Continue.", [] {
+  reported("Preview failed - Code UGlobals 913. OK to Continue.", [] {
     TPicBuf *image = activeImageWithPicture();
     if (!image)
       return;
@@ -114,52 +118,52 @@ void PreviewPrintImage() {
   });
 }
 
-namespace Printing {
+// ---- the frame's printing commands: the File menu, the Printer page and the quick print ----
 
-void PrinterSetup1Click() {
-  guarded("Print Setup Error - Code UMaster 893. OK to Continue.", [] { MASTERFORM->PrinterSetup->Execute(); });
+void TMASTERFORM::PrinterSetup1Click() {
+  reported("Print Setup Error - Code UMaster 893. OK to Continue.", [this] { PrinterSetup->Execute(); });
 }
 
-void PrintClick() {
-  guarded("Print Error - Code UMaster 902. OK to Continue.", [] {
-    if (MASTERFORM->PrintImage->Execute())
+void TMASTERFORM::PrintClick() {
+  reported("Print Error - Code UMaster 902. OK to Continue.", [this] {
+    if (PrintImage->Execute())
       PrintActiveImage();
   });
 }
 
-void PrintPreviewClick() { guarded("Print Preview Error - Code UMaster 891. OK to Continue.", showPreview); }
+void TMASTERFORM::PrintPreviewClick() { reported("Print Preview Error - Code UMaster 891. OK to Continue.", showPreview); }
 
-void QuickPrint1Click() { PrintActiveImage(); }
+void TMASTERFORM::QuickPrint1Click() { PrintActiveImage(); }
 
-void PrintSetup_IconClick() {
-  guarded("Print Setup failed - Code UMaster 1567. OK to Continue.", [] {
-    MASTERFORM->PrinterSetup->Execute();
+void TMASTERFORM::PrintSetup_IconClick() {
+  reported("Print Setup failed - Code UMaster 1567. OK to Continue.", [this] {
+    PrinterSetup->Execute();
     PrinterPreview->FormActivate();
   });
 }
 
-void Print_IconClick() {
-  guarded("Print failed - Code UMaster 1582. OK to Continue.", [] {
+void TMASTERFORM::Print_IconClick() {
+  reported("Print failed - Code UMaster 1582. OK to Continue.", [this] {
     if (!imageWindowOpen())
       return;
-    if (MASTERFORM->PrintImage->Execute()) {
+    if (PrintImage->Execute()) {
       Application->ProcessMessages();
       PrintActiveImage();
     }
   });
 }
 
-void QuickPrint_IconClick() {
-  guarded("Quick Print failed - Code UMaster 1593. OK to Continue.", [] {
+void TMASTERFORM::QuickPrint_IconClick() {
+  reported("Quick Print failed - Code UMaster 1593. OK to Continue.", [] {
     if (imageWindowOpen())
       PrintActiveImage();
   });
 }
 
-void PrintPreview_IconClick() { guarded("Preview failed - Code UMaster 1605. OK to Continue.", showPreview); }
+void TMASTERFORM::PrintPreview_IconClick() { reported("Preview failed - Code UMaster 1605. OK to Continue.", showPreview); }
 
-void UpdatePreview_IconClick() {
-  guarded("Update failed - Code UMaster 1643. OK to Continue.", [] {
+void TMASTERFORM::UpdatePreview_IconClick() {
+  reported("Update failed - Code UMaster 1643. OK to Continue.", [] {
     TPicBuf *image = activeImageWithPicture();
     if (!image)
       return;
@@ -172,9 +176,7 @@ void UpdatePreview_IconClick() {
   });
 }
 
-void Actual_IconClick() { PreviewPrintImage(); }
-
-} // namespace Printing
+void TMASTERFORM::Actual_IconClick() { PreviewPrintImage(); }
 
 TPrinterPreview::TPrinterPreview() {
   SetName("PrinterPreview");
@@ -236,7 +238,7 @@ void TPrinterPreview::UpdateLabels() {
 }
 
 void TPrinterPreview::FormCreate() {
-  guarded("Print failed - Code Uprinter 139. OK to Continue.", [this] {
+  reported("Print failed - Code Uprinter 139. OK to Continue.", [this] {
     PixelsPerMm.x = pixelsPerMm(LOGPIXELSX);
     PixelsPerMm.y = pixelsPerMm(LOGPIXELSY);
     ComputePrintRect();
@@ -253,10 +255,10 @@ void TPrinterPreview::ActivateSteps() {
   ComputePrintRect();
 }
 
-void TPrinterPreview::FormActivate() { guarded("Print failed - Code Uprinter 105. OK to Continue.", [this] { ActivateSteps(); }); }
+void TPrinterPreview::FormActivate() { reported("Print failed - Code Uprinter 105. OK to Continue.", [this] { ActivateSteps(); }); }
 
 void TPrinterPreview::FormClose(TCloseAction &) {
-  guarded("Preview Clear failed - Code Uprinter 261. OK to Continue.",
+  reported("Preview Clear failed - Code Uprinter 261. OK to Continue.",
           [this] { KitCheck(ImagingKit.ikClear(Actual_Picbuf1->ControlHandle()), "ikClear"); });
 }
 
@@ -296,5 +298,5 @@ void TPrinterPreview::Actual_Picbuf1MouseMove(int button, int shift, int x, int 
 }
 
 void TPrinterPreview::Actual_Picbuf1MouseUp(int, int, int, int) {
-  guarded("Preview failed - Code Uprinter 247. OK to Continue.", [this] { ComputePrintRect(); });
+  reported("Preview failed - Code Uprinter 247. OK to Continue.", [this] { ComputePrintRect(); });
 }

@@ -42,20 +42,6 @@ void PrintActiveImage();
 // Shows the active image in the preview's picture.
 void PreviewPrintImage();
 
-// The frame's printing commands; the frame's handlers of the same names call these.
-namespace Printing {
-void PrinterSetup1Click();
-void PrintClick();
-void PrintPreviewClick();
-void QuickPrint1Click();
-void PrintSetup_IconClick();
-void Print_IconClick();
-void QuickPrint_IconClick();
-void PrintPreview_IconClick();
-void UpdatePreview_IconClick();
-void Actual_IconClick();
-} // namespace Printing
-
 class TPrinterPreview : public vcl::TForm {
   Q_OBJECT
 public:

@@ -17,6 +17,7 @@
 #include "Uprogram.h"
 #include "Uroutine.h"
 #include "vcl.h"
+#include "testimages.h"
 #include "vcl_uitest.h"
 
 using namespace vcl;
@@ -29,25 +30,9 @@ static std::ostream &operator<<(std::ostream &os, const IkPixel &p) {
 
 namespace {
 
-using Pattern = std::function<IkPixel(int x, int y)>;
-
-
-IkPixel pixel(TPicBuf *control, int x, int y) {
-  std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
-  EXPECT_EQ(ImagingKit.ikGetScanLine(control->ControlHandle(), y, line.data()), IK_OK);
-  return line[size_t(x) + 1];
-}
-
-// A 24-bit image of the given size whose pixel (x, y) is pattern(x, y).
-void paint(TPicBuf *control, int width, int height, const Pattern &pattern) {
-  ASSERT_EQ(ImagingKit.ikInit(control->ControlHandle(), 24, width, height, 0), IK_OK);
-  std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      line[size_t(x) + 1] = pattern(x, y);
-    ASSERT_EQ(ImagingKit.ikPutScanLine(control->ControlHandle(), y, line.data()), IK_OK);
-  }
-}
+using qvtest::paint;
+using qvtest::Pattern;
+using qvtest::pixel;
 
 void expectImage(TPicBuf *control, int width, int height, const Pattern &expected) {
   ASSERT_EQ(control->ImageBitsPerPixel(), 24);

@@ -84,12 +84,13 @@ TEST_F(PadsTest, EveryButtonIsACaptionlessGlyphWithItsHint) {
   }
 
   const std::vector<std::pair<const char *, int>> pages = {{"File", 9},      {"Tune", 6},     {"Effect", 11},
-                                                           {"Compute", 13},  {"Clipboard", 9}, {"Palettes", 7},
-                                                           {"Media", 1}};
+                                                           {"Compute", 13},  {"Clipboard", 9}, {"Printer", 7},
+                                                           {"Palettes", 7},  {"Media", 1}};
   for (const auto &[page, count] : pages) {
     QWidget *w = MASTERFORM->Left_Pad->findChild<QWidget *>(page, Qt::FindDirectChildrenOnly);
     ASSERT_NE(w, nullptr) << page;
-    const auto buttons = w->findChildren<QToolButton *>();
+    // The spin buttons' arrows are no glyph buttons.
+    const auto buttons = w->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(int(buttons.size()), count) << page;
     for (const QToolButton *b : buttons) {
       EXPECT_EQ(b->size(), QSize(30, 30)) << b->objectName().toStdString();

@@ -2,12 +2,15 @@
 // through the real start-up under the scripted Ui.
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <vector>
 
 #include "Udisplay.h"
+#include "Uikbind.h"
 #include "Umaster.h"
 #include "Upicbuf.h"
 #include "Uprinter.h"
@@ -55,6 +58,8 @@ protected:
       QFile::remove(job);
       QFile::rename(Printer()->outputFileName(), job);
       jobs.push_back(job);
+      // What a print queue would repeat within the job.
+      jobCopies.push_back(Printer()->copyCount());
     };
   }
   void TearDown() override {
@@ -86,6 +91,7 @@ protected:
 
   QTemporaryDir dir;
   std::vector<QString> jobs;
+  std::vector<int> jobCopies;
 };
 
 TEST_F(PrintTest, StartPlacementAndActivationFollowThePrinter) {
@@ -105,10 +111,10 @@ TEST_F(PrintTest, StartPlacementAndActivationFollowThePrinter) {
   // The menu item only runs the dialog; the set-up icon recomputes at once.
   Printer()->setResolution(360);
   ui.Expect(ScriptedUi::PrinterSetup, {}, answer(1));
-  Printing::PrinterSetup1Click();
+  MASTERFORM->PrinterSetup1Click();
   EXPECT_EQ(PixelsPerMm.x, 24);
   ui.Expect(ScriptedUi::PrinterSetup, {}, answer(0));
-  Printing::PrintSetup_IconClick();
+  MASTERFORM->PrintSetup_IconClick();
   EXPECT_EQ(PixelsPerMm.x, 14);
   EXPECT_EQ(PrintRect.left, 12 * 14);
 }
@@ -124,7 +130,7 @@ TEST_F(PrintTest, EachCopyIsAOnePageJobAtThePrintRect) {
     SCOPED_TRACE(c.dialogCopies);
     jobs.clear();
     ui.Expect(ScriptedUi::Print, {}, answer(1, c.dialogCopies));
-    Printing::PrintClick();
+    MASTERFORM->PrintClick();
     ASSERT_EQ(int(jobs.size()), c.jobs);
     for (const QString &job : jobs) {
       EXPECT_EQ(pageCount(job), 1) << job.toStdString();
@@ -136,24 +142,24 @@ TEST_F(PrintTest, EachCopyIsAOnePageJobAtThePrintRect) {
   // A count of 0 prints once and is left at 1.
   jobs.clear();
   MASTERFORM->PrintImage->Copies = 0;
-  Printing::QuickPrint_IconClick();
+  MASTERFORM->QuickPrint_IconClick();
   EXPECT_EQ(jobs.size(), 1u);
   EXPECT_EQ(MASTERFORM->PrintImage->Copies, 1);
 
   // A cancelled dialog prints nothing.
   jobs.clear();
   ui.Expect(ScriptedUi::Print, {}, answer(0));
-  Printing::Print_IconClick();
+  MASTERFORM->Print_IconClick();
   EXPECT_TRUE(jobs.empty());
 }
 
 TEST_F(PrintTest, NothingPrintsWithoutAnImage) {
   // The menu's Print still asks; the icons do not.
   ui.Expect(ScriptedUi::Print, {}, answer(1, 2));
-  Printing::PrintClick();
-  Printing::Print_IconClick();
-  Printing::QuickPrint_IconClick();
-  Printing::QuickPrint1Click();
+  MASTERFORM->PrintClick();
+  MASTERFORM->Print_IconClick();
+  MASTERFORM->QuickPrint_IconClick();
+  MASTERFORM->QuickPrint1Click();
   EXPECT_TRUE(jobs.empty());
   EXPECT_FALSE(QFile::exists(Printer()->outputFileName()));
 }
@@ -163,7 +169,7 @@ TEST_F(PrintTest, AFailedJobEndsTheCopyLoopWithItsReport) {
   Printer()->setOutputFileName(dir.filePath("missing/folder/out.pdf"));
   MASTERFORM->PrintImage->Copies = 3;
   ui.ExpectMessage("Print failed - Code UGlobals 893. OK to Continue.");
-  Printing::QuickPrint1Click();
+  MASTERFORM->QuickPrint1Click();
   EXPECT_TRUE(jobs.empty());
 }
 
@@ -205,7 +211,7 @@ TEST_F(PrintTest, QuickPrintUsesTheLastReleasedPlacement) {
   TPicBuf *image = openImage(600, 400);
   ASSERT_NE(image, nullptr);
   // 600 by 400 pixels at 12 pixels per millimetre.
-  Printing::UpdatePreview_IconClick();
+  MASTERFORM->UpdatePreview_IconClick();
   EXPECT_EQ(picture()->size(), QSize(50, 33));
   EXPECT_EQ(size(), "Width: 50 Height: 33 mm");
   EXPECT_EQ(PrintRect.width, 1128) << "follows only at the release";
@@ -216,7 +222,7 @@ TEST_F(PrintTest, QuickPrintUsesTheLastReleasedPlacement) {
   // A later move without release does not reach the print.
   PrinterPreview->Actual_Picbuf1MouseDown(Left, 0, 0, 0);
   PrinterPreview->Actual_Picbuf1MouseMove(Left, 0, 30, 30);
-  Printing::QuickPrint1Click();
+  MASTERFORM->QuickPrint1Click();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(pageCount(jobs[0]), 1);
   EXPECT_EQ(placement(image), (std::vector<int>{144, 180, 600, 396}));
@@ -224,15 +230,77 @@ TEST_F(PrintTest, QuickPrintUsesTheLastReleasedPlacement) {
 
 TEST_F(PrintTest, PreviewShowsTheImageAndCloseEmptiesIt) {
   ASSERT_NE(openImage(20, 10), nullptr);
-  Printing::PrintPreviewClick();
+  MASTERFORM->PrintPreviewClick();
   EXPECT_TRUE(PrinterPreview->Visible());
-  Printing::Actual_IconClick();
+  MASTERFORM->Actual_IconClick();
   EXPECT_TRUE(PrinterPreview->Actual_Picbuf1->ImagePresent());
   EXPECT_EQ(PrinterPreview->Actual_Picbuf1->ImageWidthPx(), 20);
   const QRect before = picture()->geometry();
   PrinterPreview->Close();
   EXPECT_FALSE(PrinterPreview->Actual_Picbuf1->ImagePresent());
   EXPECT_EQ(picture()->geometry(), before);
+}
+
+TEST_F(PrintTest, APrinterSetToTwoCopiesPrintsEachCopyOnce) {
+  ASSERT_NE(openImage(16, 12), nullptr);
+  // The print dialog leaves its count on the printer as well as in the dialog.
+  Printer()->setCopyCount(2);
+  MASTERFORM->PrintImage->Copies = 2;
+  MASTERFORM->QuickPrint1Click();
+  ASSERT_EQ(jobs.size(), 2u);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    EXPECT_EQ(pageCount(jobs[i]), 1);
+    EXPECT_EQ(jobCopies[i], 1) << "job " << i + 1 << " would print more than one sheet";
+  }
+}
+
+TEST_F(PrintTest, ThePrinterPagesButtonsReachThePrintingAndThePreviewShowsTheImage) {
+  const auto press = [](const char *name) {
+    auto *b = MASTERFORM->findChild<QToolButton *>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  };
+  const std::vector<std::pair<const char *, const char *>> hints = {
+      {"PrintSetup_Icon", "Print Setup Options"},
+      {"Print_Icon", "Print Image with Options"},
+      {"QuickPrint_Icon", "Fast Print - with Last or Default Options"},
+      {"PrintPreview_Icon", "Display Print Preview Screen"},
+      {"UpdatePreview_Icon", "Set Preview Image to 1:1 Mapping for given Image"},
+      {"Actual_Icon", "Show Actual Image within Preview Screen"},
+      {"Mosaic_Icon", "Poster Printing and Mosaic"},
+  };
+  QWidget *page = MASTERFORM->Left_Pad->findChild<QWidget *>("Printer", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(page, nullptr);
+  for (const auto &[name, hint] : hints) {
+    auto *b = page->findChild<QToolButton *>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->toolTip(), hint);
+  }
+
+  TPicBuf *image = openImage(600, 400);
+  ASSERT_NE(image, nullptr);
+  press("PrintPreview_Icon");
+  EXPECT_TRUE(PrinterPreview->Visible());
+  press("Actual_Icon");
+  TPicBuf *shown = PrinterPreview->Actual_Picbuf1;
+  ASSERT_TRUE(shown->ImagePresent());
+  EXPECT_EQ(shown->ImageWidthPx(), 600);
+  // The picture paints the image, not its red background.
+  const QImage painted = picture()->grab().toImage();
+  EXPECT_EQ(painted.pixelColor(painted.width() / 2, painted.height() / 2), QColor(0, 128, 255)); // the image's colour
+  press("UpdatePreview_Icon");
+  EXPECT_EQ(picture()->size(), QSize(50, 33));
+
+  press("QuickPrint_Icon");
+  EXPECT_EQ(jobs.size(), 1u);
+  ui.Expect(ScriptedUi::Print, {}, answer(1, 1));
+  press("Print_Icon");
+  EXPECT_EQ(jobs.size(), 2u);
+  ui.Expect(ScriptedUi::PrinterSetup, {}, answer(1));
+  press("PrintSetup_Icon");
+  ui.ExpectModal("RESIZE", mrCancel);
+  press("Mosaic_Icon");
+  EXPECT_TRUE(ui.Errors().empty());
 }
 
 } // namespace

@@ -83,6 +83,7 @@ TMASTERFORM::TMASTERFORM() {
   buildStatusBar();
   buildToolPads();
   buildPadButtons();
+  buildGraphicsPage();
   // After the menu bar exists, so that the client area keeps its size below it.
   SetClientSize(880, 518);
 

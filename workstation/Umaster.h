@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "vcl.h"
+#include "vcl_canvas.h"
 
 class QStackedWidget;
 class QTabBar;
@@ -151,6 +152,12 @@ public:
   vcl::TPanel *leftline = nullptr;
   vcl::TPanel *rightline = nullptr;
 
+  // The pad's colour indicators on "Graphics Page One" (Umastergraph.cpp): the hatch brush, the
+  // drawing colour and the flood sample.
+  vcl::TShape *Current_Brush = nullptr;
+  vcl::TPanel *Current_Colour = nullptr;
+  vcl::TPanel *FloodMatchColourSample = nullptr;
+
   vcl::TTimer *Timer = nullptr;
 
   vcl::TOpenDialog *DiskControl = nullptr;
@@ -214,6 +221,8 @@ private:
   void buildToolPads();
   // The buttons of the pads' pages and the bottom tab set's wiring (Umasterpad.cpp).
   void buildPadButtons();
+  // The pad tools' pages of the right tool pad, "Graphics_A" (Umastergraph.cpp).
+  void buildGraphicsPage();
   void setUndoItems(bool enabled);
 };
 

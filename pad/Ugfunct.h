@@ -1,8 +1,66 @@
-// The pad's transfers between image controls and pad pictures, and the folder of their one
-// temporary file.
+// The pad's drawing state and drawing routines, the mouse tools' shared state, and the folder of
+// the transfer bitmap. Every routine draws through the canvas of a pad picture.
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "Ubackgnd.h"
+#include "vcl_canvas.h"
+
+// ---- drawing state, program-wide ----
+
+extern int16_t PadBrushShape;         // 1..6, the copying tools' brush shape; 6
+extern vcl::TCopyMode PadCopyMode;    // the copy mode of MainImage's canvas; SRCCOPY
+extern uint8_t PadHatchStyle;         // brush style ordinal; 7 (bsDiagCross)
+extern int16_t PadHatchWidth;         // 2..80, the spray-hatch shape; 80
+extern int16_t PadHatchHeight;        // 2..80; 80
+extern uint8_t PadPenMode;            // pen mode ordinal; 4 (pmCopy)
+extern bool RubTuneSkip;              // inside RubTune: leave the current pixel unwritten
+// PadPenStyle (psClear, never anything else) and PadColour (brush and pen colour, clAqua) are
+// the buffer store's shared globals (Ubackgnd.h), set at start-up.
+
+// ---- mouse-tool state, program-wide ----
+
+// CloneAnchor (the clone source point), CloneOffset (the anchor minus the last clone press) and
+// FloodSample (the flood tools' colour, clAqua) are the buffer store's too (Ubackgnd.h).
+extern vcl::TColor PickedColour;      // read by the pick press, applied at its release
+
+// ---- routines ----
+
+// The rectangles of a brush shape around (x, y), in the order they are copied; none outside 1..6.
+std::vector<QRect> BrushShapeRects(int shape, int x, int y);
+// Copies the shape's rectangles from source to destination under the destination's copy mode;
+// with useOffset the source rectangles are shifted by (dx, dy).
+void CopyBrushShape(vcl::TImage *destination, vcl::TImage *source, int x, int y, int shape, int dx, int dy,
+                    bool useOffset);
+// destination := a copy of source's picture, then ApplyPadTools(MainImage).
+void RestorePicture(vcl::TImage *destination, vcl::TImage *source);
+// One burst: 4 x density dots within size div 4 of the point, each a pixel of the colour
+// (droplet 1) or an ellipse droplet x droplet with the canvas's pen and brush.
+void SprayDots(vcl::TImage *picture, int x, int y, vcl::TColor colour, int size, int droplet, int density);
+// The spray's generator: reseeded from the clock by each spray press; tests seed it themselves.
+void ReseedSprayFromClock();
+void SeedSpray(uint32_t seed);
+// A hatch rectangle (Settings.Square_Brush) or ellipse width x height centred on the point.
+void DrawHatchShape(vcl::TImage *picture, int x, int y, int width, int height);
+// The 8 x 8 pixels right of and below the point into the pattern; then ApplyPadTools(MainImage).
+void GrabHatchPattern(vcl::TImage *source, vcl::TImage *pattern, int x, int y);
+vcl::TColor PickPixelColour(vcl::TImage *picture, int x, int y);
+// One rub-tune dab from source into destination, by the pad options' "Tune" page.
+void RubTune(vcl::TImage *destination, int x, int y, vcl::TImage *source);
+// style 0 surface, 1 border; with the canvas's brush.
+void FloodAtPoint(vcl::TImage *picture, int x, int y, vcl::TColor colour, int style);
+// Gives the picture's canvas the drawing state.
+void ApplyPadTools(vcl::TImage *picture);
+// PadColour := colour, applied to MainImage and shown.
+void SetPadColour(vcl::TColor colour);
+// Shows the colour in the pad options' previews and tune bounds and on the frame.
+void ShowPadColour(vcl::TColor colour);
+
+// ---- the transfer bitmap's folder ----
 
 // The folder of the transfer bitmap, in Windows form. It is a private per-user folder made with
 // mode 0700: "qv" in the runtime directory ($XDG_RUNTIME_DIR) when there is one, else C:\TEMP of

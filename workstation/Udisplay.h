@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "Ugtrans.h"
 #include "Upicbuf.h"
 #include "vcl.h"
 
@@ -99,7 +100,7 @@ public:
   void BrushBlendClick(int level);
   // The brush items: brightness (kind 0) and contrast (1) of the active image by an amount around
   // 0.5, blur (2), soften (3) and sharpen (4) of this window's image by a level.
-  void BrushTuneClick(float amount, int16_t level, uint8_t kind);
+  void BrushTuneClick(double amount, int16_t level, uint8_t kind);
 
   // The cursor slot last set on the image control.
   int PicBuf1Cursor() const { return cursor_; }
@@ -135,13 +136,13 @@ void PasteClipboardOverActiveImage();
 // the pad in front.
 void ImportClipboardToPad();
 
-// The pad's routines that the "Tools" menu hands its work to, set at start-up; a test may record
-// the calls in their place.
+// The pad's routines that the "Tools" menu hands its work to; a test may record the calls in their
+// place (and an empty record gives the pad's own back).
 struct TPadRoutines {
   // The blended destination buffer into the pad's clone picture, the source into its main picture.
-  std::function<void()> TransferBlendToPad;
+  std::function<void()> TransferBlendToPad = ::TransferBlendToPad;
   // A copy of the control's image tuned by kind (amount, level) beside the image in the pad.
-  std::function<void(TPicBuf *control, float amount, int16_t level, uint8_t kind)> TuneToPad;
+  std::function<void(TPicBuf *control, double amount, int16_t level, uint8_t kind)> TuneToPad = ::TuneToPad;
 };
 extern TPadRoutines PadRoutines;
 

@@ -3,6 +3,11 @@
 // items put the image into the pad with a tuned copy beside it for the brush blend tool.
 #include "Udisplay.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
 #include "Ubackgnd.h"
 #include "Ugmain.h"
 #include "Uroutine.h"
@@ -32,12 +37,12 @@ QString blendCaption(int level, bool brush) {
 struct Step {
   const char *suffix;
   const char *caption;
-  float amount;
+  double amount;
 };
-constexpr Step Raise[] = {{"1", "+ 1 %", 0.505f}, {"5", "+ 5 %", 0.525f}, {"10", "+ 10 %", 0.55f},
-                          {"25", "+ 25 %", 0.625f}, {"50", "+ 50 %", 0.75f}};
-constexpr Step Lower[] = {{"1", "- 1 %", 0.495f}, {"5", "- 5 %", 0.475f}, {"10", "- 10 %", 0.45f},
-                          {"25", "- 25 %", 0.375f}, {"50", "- 50 %", 0.25f}};
+constexpr Step Raise[] = {{"1", "+ 1 %", 0.505}, {"5", "+ 5 %", 0.525}, {"10", "+ 10 %", 0.55},
+                          {"25", "+ 25 %", 0.625}, {"50", "+ 50 %", 0.75}};
+constexpr Step Lower[] = {{"1", "- 1 %", 0.495}, {"5", "- 5 %", 0.475}, {"10", "- 10 %", 0.45},
+                          {"25", "- 25 %", 0.375}, {"50", "- 50 %", 0.25}};
 
 QString levelCaption(int level) {
   if (level == 1)
@@ -82,10 +87,10 @@ void TDISPLAY::buildToolsMenu() {
     TMenuItem *menu = item(this, Tools1, name, caption);
     for (int16_t level = 1; level <= 10; ++level)
       item(this, menu, prefix + QString::number(level), levelCaption(level),
-           [this, level, kind] { BrushTuneClick(0.0f, level, kind); });
+           [this, level, kind] { BrushTuneClick(0.0, level, kind); });
   };
   levels("BrushSoften1", "Brush Soften", "bs", 3);
-  item(this, Tools1, "BrushBlur1", "Brush Blur [Fixed]", [this] { BrushTuneClick(0.0f, 0, 2); });
+  item(this, Tools1, "BrushBlur1", "Brush Blur [Fixed]", [this] { BrushTuneClick(0.0, 0, 2); });
   levels("BrushSharpen1", "Brush Sharpen", "bsh", 4);
 }
 
@@ -101,7 +106,7 @@ void TDISPLAY::BrushBlendClick(int level) {
     PadRoutines.TransferBlendToPad();
 }
 
-void TDISPLAY::BrushTuneClick(float amount, int16_t level, uint8_t kind) {
+void TDISPLAY::BrushTuneClick(double amount, int16_t level, uint8_t kind) {
   // Brightness and contrast work on the frame's active image, the others on this window's; the
   // menu used is the active window's, so both are this one.
   TDISPLAY *window = kind <= 1 ? ActiveImage() : this;
@@ -112,9 +117,18 @@ void TDISPLAY::BrushTuneClick(float amount, int16_t level, uint8_t kind) {
 
 void ImportClipboardToPad() {
   try {
-    if (!Main)
+    if (!Main || !Main->MainImage)
       throw Exception("no pad window");
-    // TODO(menus): the clipboard bitmap into the pad's main picture once the pad has one.
+    // Any picture on the clipboard, ours or another program's; text and the like leave the pad's
+    // picture as it was.
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (data && data->hasImage()) {
+      const QImage picture = qvariant_cast<QImage>(data->imageData());
+      if (!picture.isNull()) {
+        Main->MainImage->Picture()->Bitmap()->Assign(picture);
+        Main->MainImage->update();
+      }
+    }
     Main->Show();
     Main->BringToFront();
   } catch (...) {

@@ -84,6 +84,7 @@ TMASTERFORM::TMASTERFORM() {
   buildToolPads();
   buildPadButtons();
   buildPrinterAndTunePages();
+  buildGraphicsPage();
   // After the menu bar exists, so that the client area keeps its size below it.
   SetClientSize(880, 518);
 

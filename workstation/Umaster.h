@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "vcl.h"
+#include "vcl_canvas.h"
 
 class QIcon;
 class QStackedWidget;
@@ -167,6 +168,12 @@ public:
   QWidget *MainBrightness = nullptr;
   QWidget *MainContrast = nullptr;
 
+  // The pad's colour indicators on "Graphics Page One" (Umastergraph.cpp): the hatch brush, the
+  // drawing colour and the flood sample.
+  vcl::TShape *Current_Brush = nullptr;
+  vcl::TPanel *Current_Colour = nullptr;
+  vcl::TPanel *FloodMatchColourSample = nullptr;
+
   vcl::TTimer *Timer = nullptr;
 
   vcl::TOpenDialog *DiskControl = nullptr;
@@ -232,6 +239,8 @@ private:
   void buildPadButtons();
   // The Printer page and the Tune page's spin buttons (Umasterpages.cpp).
   void buildPrinterAndTunePages();
+  // The pad tools' pages of the right tool pad, "Graphics_A" (Umastergraph.cpp).
+  void buildGraphicsPage();
   void setUndoItems(bool enabled);
 };
 

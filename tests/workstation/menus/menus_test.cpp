@@ -15,6 +15,7 @@
 #include "Ubackgnd.h"
 #include "Udisplay.h"
 #include "Uglobals.h"
+#include "Ugmain.h"
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Umatrix.h"
@@ -548,11 +549,17 @@ TEST_F(MenusTest, BlendItemsPassTheirLevelsAndTheBrushBlendAlwaysGoesToThePad) {
 TEST_F(MenusTest, BrushItemsHandThePadTheirAmountLevelAndKind) {
   struct Call {
     TPicBuf *control;
-    float amount;
+    double amount;
     int level, kind;
   };
   std::vector<Call> calls;
-  PadRoutines.TuneToPad = [&](TPicBuf *c, float amount, int16_t level, uint8_t kind) {
+  // Unless a test records them, the items reach the pad's own routines.
+  using Tune = void (*)(TPicBuf *, double, int16_t, uint8_t);
+  ASSERT_NE(PadRoutines.TuneToPad.target<Tune>(), nullptr);
+  EXPECT_EQ(*PadRoutines.TuneToPad.target<Tune>(), &TuneToPad);
+  ASSERT_NE(PadRoutines.TransferBlendToPad.target<void (*)()>(), nullptr);
+  EXPECT_EQ(*PadRoutines.TransferBlendToPad.target<void (*)()>(), &TransferBlendToPad);
+  PadRoutines.TuneToPad = [&](TPicBuf *c, double amount, int16_t level, uint8_t kind) {
     calls.push_back({c, amount, level, kind});
   };
   TDISPLAY *d = window(24, 16, 12);
@@ -560,20 +567,20 @@ TEST_F(MenusTest, BrushItemsHandThePadTheirAmountLevelAndKind) {
   const QByteArray before = digest(d->PicBuf1);
   struct Row {
     std::string item;
-    float amount;
+    double amount;
     int level, kind;
   };
   std::vector<Row> rows = {
-      {"B1", 0.505f, 0, 0},   {"B5", 0.525f, 0, 0},   {"B10", 0.55f, 0, 0},   {"B25", 0.625f, 0, 0},
-      {"B50", 0.75f, 0, 0},   {"NB1", 0.495f, 0, 0},  {"NB5", 0.475f, 0, 0},  {"NB10", 0.45f, 0, 0},
-      {"NB25", 0.375f, 0, 0}, {"NB50", 0.25f, 0, 0},  {"BC1", 0.505f, 0, 1},  {"BC5", 0.525f, 0, 1},
-      {"BC10", 0.55f, 0, 1},  {"BC25", 0.625f, 0, 1}, {"BC50", 0.75f, 0, 1},  {"NBC1", 0.495f, 0, 1},
-      {"NBC5", 0.475f, 0, 1}, {"NBC10", 0.45f, 0, 1}, {"NBC24", 0.375f, 0, 1}, {"NBC50", 0.25f, 0, 1},
-      {"BrushBlur1", 0.0f, 0, 2},
+      {"B1", 0.505, 0, 0},   {"B5", 0.525, 0, 0},   {"B10", 0.55, 0, 0},   {"B25", 0.625, 0, 0},
+      {"B50", 0.75, 0, 0},   {"NB1", 0.495, 0, 0},  {"NB5", 0.475, 0, 0},  {"NB10", 0.45, 0, 0},
+      {"NB25", 0.375, 0, 0}, {"NB50", 0.25, 0, 0},  {"BC1", 0.505, 0, 1},  {"BC5", 0.525, 0, 1},
+      {"BC10", 0.55, 0, 1},  {"BC25", 0.625, 0, 1}, {"BC50", 0.75, 0, 1},  {"NBC1", 0.495, 0, 1},
+      {"NBC5", 0.475, 0, 1}, {"NBC10", 0.45, 0, 1}, {"NBC24", 0.375, 0, 1}, {"NBC50", 0.25, 0, 1},
+      {"BrushBlur1", 0.0, 0, 2},
   };
   for (int level = 1; level <= 10; ++level) {
-    rows.push_back({"bs" + std::to_string(level), 0.0f, level, 3});
-    rows.push_back({"bsh" + std::to_string(level), 0.0f, level, 4});
+    rows.push_back({"bs" + std::to_string(level), 0.0, level, 3});
+    rows.push_back({"bsh" + std::to_string(level), 0.0, level, 4});
   }
   for (const Row &row : rows) {
     SCOPED_TRACE(row.item);
@@ -622,6 +629,32 @@ TEST_F(MenusTest, TheTunePagesSpinButtonsStepTheActiveImage) {
   spin("MainContrast", "Down");
   EXPECT_LT(red(7) - red(0), wider);
   EXPECT_NE(light, 0);
+  EXPECT_TRUE(ui.Questions().empty());
+}
+
+TEST_F(MenusTest, ImportingTheClipboardGivesThePadsPictureTheBitmapAndShowsThePad) {
+  ASSERT_TRUE(Main && Main->MainImage && Main->CloneImage);
+  Main->Hide();
+  TDISPLAY *d = window(8, 40, 30);
+  ASSERT_NE(d, nullptr);
+  choose(d, "CopytoClipboard1");
+  const int cloneWidth = Main->CloneImage->Picture()->Width();
+  choose(d, "ImportClipboardasBitmapGraphicsPad1");
+  EXPECT_TRUE(Main->Visible());
+  TBitmap *picture = Main->MainImage->Picture()->Bitmap();
+  EXPECT_EQ(picture->Width(), 40);
+  EXPECT_EQ(picture->Height(), 30);
+  for (const auto &[x, y] : std::vector<std::pair<int, int>>{{0, 0}, {17, 9}, {39, 29}})
+    EXPECT_EQ(picture->Canvas().Pixels(x, y), colourAt(d->PicBuf1, x, y)) << x << ", " << y;
+  EXPECT_EQ(Main->CloneImage->Picture()->Width(), cloneWidth) << "only the main picture changes";
+
+  // Text on the clipboard: the frame's item shows the pad with the picture it had, and no box.
+  Main->Hide();
+  QApplication::clipboard()->setText("no picture");
+  chooseOnFrame("Import1");
+  EXPECT_TRUE(Main->Visible());
+  EXPECT_EQ(picture->Width(), 40);
+  EXPECT_EQ(picture->Canvas().Pixels(17, 9), colourAt(d->PicBuf1, 17, 9));
   EXPECT_TRUE(ui.Questions().empty());
 }
 

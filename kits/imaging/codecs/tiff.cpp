@@ -257,8 +257,7 @@ const uint8_t *srgbCurve() {
 }
 
 // CIE L*a*b* (D50, as TIFF defines it) to sRGB: through XYZ, adapted to sRGB's white (Bradford).
-void labToRgb(uint32_t l16, uint32_t a16, uint32_t b16, uint8_t *d) {
-  const double L = l16 * (100.0 / 65535.0), a = (double(a16) - 32768.0) / 256.0, b = (double(b16) - 32768.0) / 256.0;
+void labToRgb(double L, double a, double b, uint8_t *d) {
   const double fy = (L + 16.0) / 116.0, fx = fy + a / 500.0, fz = fy - b / 200.0;
   auto finv = [](double t) { return t > 6.0 / 29.0 ? t * t * t : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (t - 4.0 / 29.0); };
   const double X = 0.9642 * finv(fx), Y = finv(fy), Z = 0.8249 * finv(fz);
@@ -298,9 +297,17 @@ void putWideRow(const Layout &l, const uint16_t *s, uint32_t n, uint8_t *d) {
     return;
   case Kind::Lab:
     for (uint32_t x = 0; x < n; ++x, s += spp, d += 3) {
-      // CIELab keeps a and b signed; flipping the sign bit makes them offset like ICCLab's
-      const uint32_t flip = l.iccLab ? 0 : 0x8000;
-      labToRgb(s[0], s[1] ^ flip, s[2] ^ flip, d);
+      // CIELab keeps a and b signed, ICCLab offsets them by half their range
+      double ab[2];
+      for (int i = 0; i < 2; ++i) {
+        if (l.bps == 8) {
+          const int raw = to8(s[1 + i]);
+          ab[i] = l.iccLab ? raw - 128 : int8_t(uint8_t(raw));
+        } else {
+          ab[i] = (l.iccLab ? double(s[1 + i]) - 32768.0 : double(int16_t(s[1 + i]))) / 256.0;
+        }
+      }
+      labToRgb(s[0] * (100.0 / 65535.0), ab[0], ab[1], d);
     }
     return;
   case Kind::Palette: return;

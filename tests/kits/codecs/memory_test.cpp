@@ -1,13 +1,13 @@
 // Small files that declare large images: each must be refused quickly, holding little more memory
 // than its content can fill, while a large image that the file really holds still loads. The
 // figures are taken in a child process, so that each case has its own high-water mark.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
-#include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,27 +118,7 @@ Bytes tiffFile(const std::vector<Tag> &tags, const Bytes &payload) {
 
 // A JPEG of a small image whose frame header then claims w x h.
 Bytes jpegClaiming(uint16_t w, uint16_t h, bool progressive) {
-  jpeg_compress_struct ci;
-  jpeg_error_mgr err;
-  ci.err = jpeg_std_error(&err);
-  jpeg_create_compress(&ci);
-  unsigned char *buf = nullptr;
-  unsigned long len = 0;
-  jpeg_mem_dest(&ci, &buf, &len);
-  ci.image_width = 8;
-  ci.image_height = 8;
-  ci.input_components = 3;
-  ci.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&ci);
-  if (progressive) jpeg_simple_progression(&ci);
-  jpeg_start_compress(&ci, TRUE);
-  std::vector<uint8_t> row(24, 128);
-  JSAMPROW r = row.data();
-  while (ci.next_scanline < ci.image_height) jpeg_write_scanlines(&ci, &r, 1);
-  jpeg_finish_compress(&ci);
-  jpeg_destroy_compress(&ci);
-  Bytes out(buf, buf + len);
-  free(buf);
+  Bytes out = libjpegEncode({8, 8, 3, progressive}, [](int32_t, uint8_t *row) { std::fill(row, row + 24, 128); });
   for (size_t i = 2; i + 9 < out.size(); ++i)
     if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
       out[i + 5] = uint8_t(h >> 8);
@@ -209,26 +189,7 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
 // its own size.
 TEST(CodecMemory, LargeImageTheFileHoldsLoads) {
   const int32_t w = 16000, h = 16000;
-  jpeg_compress_struct ci;
-  jpeg_error_mgr err;
-  ci.err = jpeg_std_error(&err);
-  jpeg_create_compress(&ci);
-  unsigned char *buf = nullptr;
-  unsigned long len = 0;
-  jpeg_mem_dest(&ci, &buf, &len);
-  ci.image_width = JDIMENSION(w);
-  ci.image_height = JDIMENSION(h);
-  ci.input_components = 1;
-  ci.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&ci);
-  jpeg_start_compress(&ci, TRUE);
-  std::vector<uint8_t> row(size_t(w), 200);
-  JSAMPROW r = row.data();
-  while (ci.next_scanline < ci.image_height) jpeg_write_scanlines(&ci, &r, 1);
-  jpeg_finish_compress(&ci);
-  jpeg_destroy_compress(&ci);
-  const Bytes file(buf, buf + len);
-  free(buf);
+  const Bytes file = libjpegEncode({w, h, 1}, [](int32_t, uint8_t *row) { std::fill(row, row + w, 200); });
   const Cost cost = measured([&] {
     Image img;
     const int32_t rc = codec::decodeJpeg(file.data(), file.size(), img);

@@ -239,9 +239,8 @@ int32_t readFile(const std::string &path, Image &out, const LoadOptions &) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return IK_E_FILE;
     struct stat st {};
-    int32_t r = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxFileSize
-                    ? IK_E_FILE
-                    : readTiffFile(fd, out);
+    // read a strip at a time, so the file's size is no limit of its own
+    int32_t r = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? IK_E_FILE : readTiffFile(fd, out);
     ::close(fd);
     if (r != IK_OK) out.clear();
     return r;

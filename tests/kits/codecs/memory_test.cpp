@@ -188,7 +188,7 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
 // A large image the file really holds (one colour, so the file is small) loads, and takes about
 // its own size.
 TEST(CodecMemory, LargeImageTheFileHoldsLoads) {
-  const int32_t w = 16000, h = 16000;
+  const int32_t w = 20000, h = 20000;
   const Bytes file = libjpegEncode({w, h, 1}, [](int32_t, uint8_t *row) { std::fill(row, row + w, 200); });
   const Cost cost = measured([&] {
     Image img;

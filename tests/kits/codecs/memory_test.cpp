@@ -177,8 +177,11 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
     });
     EXPECT_NE(cost.result, IK_OK);
     EXPECT_NE(cost.result, 1) << "the child did not report";
+    // Under the address sanitizer every allocation has its shadow (an eighth of its size) mapped
+    // and written, whether or not the image is ever filled: some 100 MB and 0.2 to 0.5 s for the
+    // declared 16384 x 16384 here, which are the sanitizer's and not the kit's. The time is held
+    // more loosely there and the memory figure is left out.
     EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.5);
-    // The sanitizer's own shadow and quarantine make the figure meaningless there.
     if (!kSanitized) {
       EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
     }
@@ -198,7 +201,7 @@ TEST(CodecMemory, LargeImageTheFileHoldsLoads) {
   });
   EXPECT_EQ(cost.result, IK_OK);
   const long imageKb = long(w) * h / 1024;
-  if (!kSanitized) {
+  if (!kSanitized) { // the sanitizer adds its shadow (see above)
     EXPECT_GT(cost.extraKb, imageKb * 9 / 10);
     EXPECT_LT(cost.extraKb, imageKb + 32 * 1024);
   }

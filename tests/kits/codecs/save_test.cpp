@@ -1,6 +1,7 @@
 // Saving over what is already there: links, hard links, mode and owner, read-only files; the
 // replace stays atomic for a plain file.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "codec_helpers.h"
@@ -89,6 +90,34 @@ TEST(CodecSave, ModeAndOwnerStayAndThePlainReplaceIsAtomic) {
   EXPECT_NE(after.st_ino, before);
   EXPECT_TRUE(holds(path, kNew));
   EXPECT_EQ(QDir(QString::fromStdString(dir.path(""))).entryList(QDir::Files), QStringList{"m.tif"});
+}
+
+// Someone else's file that we may write: a new file could not be given its owner, so it is
+// rewritten in place. Needs root to set the scene and a child that drops to another user.
+TEST(CodecSave, AnOwnerThatCannotBeGivenIsKeptByWritingInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
+  TempDir dir;
+  const std::string folder = dir.path(""), path = dir.path("theirs.bmp");
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(codec::writeFile(path, kOld), IK_OK);
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4321), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const ino_t inode = statOf(path).st_ino;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(codec::writeFile(path, kNew) == IK_OK ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const struct stat after = statOf(path);
+  EXPECT_EQ(after.st_uid, 4321u);
+  EXPECT_EQ(after.st_ino, inode);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_TRUE(holds(path, kNew));
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files), QStringList{"theirs.bmp"});
 }
 
 TEST(CodecSave, ReadOnlyFilesAreRefusedWhoeverAsks) {

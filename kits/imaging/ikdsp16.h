@@ -31,7 +31,7 @@ enum IkResult {
 
 /* Limits on any image the kit makes or reads */
 #define IK_MAX_DIM 32767
-#define IK_MAX_PIXELS (256L * 1024L * 1024L)
+#define IK_MAX_PIXELS (512L * 1024L * 1024L)
 
 /* One scan-line element: red, green, blue, 0 (palette index in byte 0 for 8 bits or fewer) */
 typedef struct IkPixel {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ikdsp16.h"
@@ -26,12 +27,51 @@ inline Rgb rgbOf(uint32_t colour) {
 }
 inline uint32_t colourOf(Rgb c) { return uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16); }
 
+// The bytes of an image. A large block comes straight from the system as zero pages that only
+// become memory when they are written: a decoder can size its image from a header and the
+// memory taken follows the rows the file really fills, and a failed decode has cost no more than
+// the rows it reached. Shrinking gives the tail back in place.
+class Pixels {
+public:
+  Pixels() = default;
+  Pixels(const Pixels &o);
+  Pixels(Pixels &&o) noexcept : p_(o.p_), n_(o.n_) {
+    o.p_ = nullptr;
+    o.n_ = 0;
+  }
+  Pixels &operator=(const Pixels &o);
+  Pixels &operator=(Pixels &&o) noexcept;
+  ~Pixels();
+
+  uint8_t *data() { return p_; }
+  const uint8_t *data() const { return p_; }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  uint8_t *begin() { return p_; }
+  uint8_t *end() { return p_ + n_; }
+  const uint8_t *begin() const { return p_; }
+  const uint8_t *end() const { return p_ + n_; }
+  uint8_t &operator[](size_t i) { return p_[i]; }
+  uint8_t operator[](size_t i) const { return p_[i]; }
+  bool operator==(const Pixels &o) const { return n_ == o.n_ && (n_ == 0 || std::memcmp(p_, o.p_, n_) == 0); }
+
+  // n zero bytes in place of what was held; throws std::bad_alloc.
+  void assignZero(size_t n);
+  // Keeps the first min(n, size()) bytes; bytes past the old size are zero.
+  void resize(size_t n);
+  void reset();
+
+private:
+  uint8_t *p_ = nullptr;
+  size_t n_ = 0;
+};
+
 struct Image {
   int32_t width = 0;
   int32_t height = 0;
   int bits = 0;      // 0: no image; else 1, 4, 8 or 24
   size_t stride = 0; // bytes a row: width * 3 at 24 bits, width otherwise
-  std::vector<uint8_t> data;
+  Pixels data;
   std::array<Rgb, 256> palette{};
   int paletteSize = 0; // 2, 16 or 256 entries in use for 1, 4, 8 bits; 0 at 24 bits
 

@@ -1,4 +1,4 @@
-// Windows and OS/2 bitmaps (".BMP", and ".DIB", the same format): 1, 4, 8, 16, 24 and 32 bits,
+// Windows and OS/2 (1.x and 2.x) bitmaps (".BMP", and ".DIB", the same format): 1, 4, 8, 16, 24 and 32 bits,
 // RLE4 and RLE8, bottom-up and top-down rows. A ".DIB" may also come without the 14-byte file
 // header, as a packed bitmap beginning with its info header.
 #include <algorithm>
@@ -110,14 +110,22 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
   }
   if (!f.has(info, 4)) return IK_E_FORMAT;
   const uint32_t hsize = le32(data + info);
-  if (hsize != 12 && (hsize < 40 || hsize > 1024)) return IK_E_FORMAT;
+  // 12: the OS/2 1.x core header; 16 to 64 (but for Windows' 40): OS/2 2.x, whose fields beyond
+  // its length read as zero; 40 and up: Windows.
+  const bool core = hsize == 12;
+  const bool os2 = (hsize >= 16 && hsize < 40) || hsize == 64;
+  if (!core && !os2 && (hsize < 40 || hsize > 1024)) return IK_E_FORMAT;
   if (!f.has(info, hsize)) return IK_E_FORMAT;
+  uint8_t padded[64] = {};
   const uint8_t *h = data + info;
+  if (os2) {
+    std::memcpy(padded, h, hsize);
+    h = padded;
+  }
 
   int64_t width, height;
   int bpp;
   uint32_t compression = BiRgb, colorsUsed = 0;
-  bool core = hsize == 12;
   if (core) {
     width = le16(h + 4);
     height = le16(h + 6);
@@ -130,6 +138,8 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
     bpp = le16(h + 14);
     compression = le32(h + 16);
     colorsUsed = le32(h + 32);
+    // OS/2 numbers its Huffman and 24-bit run-length schemes where Windows has bit fields
+    if (os2 && compression > BiRle4) return IK_E_FORMAT;
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
@@ -176,36 +186,29 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
   if (!rle && compression != BiRgb && compression != BiBitfields && compression != BiAlphaBitfields)
     return IK_E_FORMAT;
 
-  // Uncompressed pixels must all be in the file; checked before the image is allocated, so that
-  // a small file cannot make us allocate for a large image it does not hold.
-  const size_t fileStride = ((size_t(width) * size_t(bpp) + 31) / 32) * 4;
-  if (!rle && bitsOffset && (bitsOffset > size || fileStride * size_t(height) > size - bitsOffset))
-    return IK_E_FORMAT;
-
-  // The palette
+  // The palette: as many entries as the header says and the room before the pixels allows.
   int entries = 0;
+  const size_t entrySize = core ? 3 : 4;
   if (imageBits <= 8) {
     const int most = 1 << imageBits;
     entries = (colorsUsed == 0 || colorsUsed > uint32_t(most)) ? most : int(colorsUsed);
-    const size_t entrySize = core ? 3 : 4;
-    // A file offset that leaves less room than the palette claims cuts the palette short.
     size_t room = size > after ? size - after : 0;
     if (bitsOffset > after) room = std::min(room, size_t(bitsOffset) - after);
     entries = int(std::min<size_t>(size_t(entries), room / entrySize));
     if (entries == 0) return IK_E_FORMAT;
-    if (!out.allocate(imageBits, int32_t(width), int32_t(height))) return IK_E_FORMAT;
-    for (int i = 0; i < entries; ++i) {
-      const uint8_t *e = data + after + size_t(i) * entrySize;
-      out.palette[size_t(i)] = Rgb{e[2], e[1], e[0]};
-    }
-    if (!bitsOffset) bitsOffset = after + size_t(entries) * entrySize;
-  } else {
-    if (!out.allocate(24, int32_t(width), int32_t(height))) return IK_E_FORMAT;
-    if (!bitsOffset) bitsOffset = after;
   }
-  if (bitsOffset >= size) {
-    out.clear();
-    return IK_E_FORMAT;
+  // Without a file offset the pixels follow the palette.
+  if (!bitsOffset) bitsOffset = after + size_t(entries) * entrySize;
+  if (bitsOffset >= size) return IK_E_FORMAT;
+  // Uncompressed pixels must all be in the file; checked before the image is allocated, so that
+  // a small file cannot make us allocate for a large image it does not hold.
+  const size_t fileStride = ((size_t(width) * size_t(bpp) + 31) / 32) * 4;
+  if (!rle && fileStride * size_t(height) > size - bitsOffset) return IK_E_FORMAT;
+
+  if (!out.allocate(imageBits, int32_t(width), int32_t(height))) return IK_E_FORMAT;
+  for (int i = 0; i < entries; ++i) {
+    const uint8_t *e = data + after + size_t(i) * entrySize;
+    out.palette[size_t(i)] = Rgb{e[2], e[1], e[0]};
   }
   const uint8_t *bits = data + bitsOffset;
   const size_t avail = size - bitsOffset;
@@ -217,10 +220,6 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
       return IK_E_FORMAT;
     }
   } else {
-    if (fileStride * size_t(hgt) > avail) {
-      out.clear();
-      return IK_E_FORMAT;
-    }
     for (int32_t fy = 0; fy < hgt; ++fy) {
       const uint8_t *s = bits + size_t(fy) * fileStride;
       uint8_t *d = out.row(topDown ? fy : hgt - 1 - fy);

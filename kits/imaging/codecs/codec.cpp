@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,40 +74,123 @@ int32_t readWhole(const std::string &path, Bytes &out) {
   return r;
 }
 
-int32_t replaceFile(const std::string &path, const Bytes &bytes) {
-  if (path.empty() || path.back() == '/') return IK_E_FILE;
-  // A file that may not be written stays as it is, although the rename could replace it.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return IK_E_FILE;
-  // The temporary file lies beside the target so that the rename never crosses file systems.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".~" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return IK_E_FILE;
-  }
-  if (fd < 0) return IK_E_FILE;
-  // An existing file keeps its permissions.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+namespace {
+
+int32_t writeAll(int fd, const uint8_t *p, size_t n) {
   size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += size_t(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return IK_E_FILE;
+  while (done < n) {
+    const ssize_t k = ::write(fd, p + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return IK_E_FILE;
+    done += size_t(k);
   }
   return IK_OK;
+}
+
+// The file a path leads to through any symbolic links (the path itself when it is none, or when
+// the links end in a name that does not exist yet, which a save then creates).
+std::string linkTarget(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string to(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || size_t(n) >= to.size()) return path;
+    to.resize(size_t(n));
+    if (to[0] != '/') {
+      const size_t slash = path.find_last_of('/');
+      to = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + to;
+    }
+    path = to;
+  }
+  return path; // a loop of links: the open below fails on it
+}
+
+// Copies the finished content into the existing file, which keeps its inode, links and owner.
+// The room is reserved first, so that a full disk is found before the old content is touched.
+int32_t rewriteInPlace(const std::string &target, int content) {
+  struct stat st {};
+  if (::fstat(content, &st) != 0) return IK_E_FILE;
+  const off_t size = st.st_size;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return IK_E_FILE;
+  const int reserved = size > 0 ? ::posix_fallocate(fd, 0, size) : 0;
+  int32_t r = (reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL) ? IK_OK : IK_E_FILE;
+  std::vector<uint8_t> buf(size_t(1) << 20);
+  for (off_t at = 0; r == IK_OK && at < size;) {
+    const ssize_t n = ::pread(content, buf.data(), buf.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      r = IK_E_FILE;
+      break;
+    }
+    if (::lseek(fd, at, SEEK_SET) != at) r = IK_E_FILE;
+    else r = writeAll(fd, buf.data(), size_t(n));
+    at += n;
+  }
+  if (r == IK_OK && ::ftruncate(fd, size) != 0) r = IK_E_FILE;
+  if (::close(fd) != 0) r = IK_E_FILE;
+  return r;
+}
+
+} // namespace
+
+int32_t replaceWith(const std::string &path, const std::function<int32_t(int fd)> &write) {
+  if (path.empty() || path.back() == '/') return IK_E_FILE;
+  const std::string target = linkTarget(path);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return IK_E_FILE;
+    // A read-only file stays as it is, although the rename could replace it and root could write it.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return IK_E_FILE;
+  }
+  bool inPlace = exists && st.st_nlink > 1;
+  std::string temp;
+  int fd = -1;
+  if (!inPlace) {
+    // The temporary file lies beside the target so that the rename never crosses file systems.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      // A folder that takes no new files may still hold a file that can be written.
+      if (!exists || (errno != EACCES && errno != EPERM)) return IK_E_FILE;
+      inPlace = true;
+    } else if (exists) {
+      // The owner first: changing it clears the set-id bits that the mode then restores.
+      if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fd = -1;
+        inPlace = true;
+      } else if (::fchmod(fd, st.st_mode & 07777) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return IK_E_FILE;
+      }
+    }
+  }
+  if (inPlace) {
+    // The content is made whole in memory before the file is touched.
+    const int content = ::memfd_create("ik-store", MFD_CLOEXEC);
+    if (content < 0) return IK_E_FILE;
+    int32_t r = write(content);
+    if (r == IK_OK) r = rewriteInPlace(target, content);
+    ::close(content);
+    return r;
+  }
+  int32_t r = write(fd);
+  if (::close(fd) != 0 && r == IK_OK) r = IK_E_FILE;
+  if (r == IK_OK && ::rename(temp.c_str(), target.c_str()) != 0) r = IK_E_FILE;
+  if (r != IK_OK) ::unlink(temp.c_str());
+  return r;
+}
+
+int32_t replaceFile(const std::string &path, const Bytes &bytes) {
+  return replaceWith(path, [&bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
 }
 
 int32_t jpegQuality(int32_t requested) {
@@ -150,6 +234,17 @@ int32_t readFile(const std::string &path, Image &out, const LoadOptions &) {
   const Format f = formatOf(path);
   // There is no FIF decoder; its load options therefore have nothing to act on.
   if (f == Format::Unknown || f == Format::Fif) return IK_E_FORMAT;
+  if (f == Format::Tiff) {
+    if (path.empty()) return IK_E_FILE;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return IK_E_FILE;
+    struct stat st {};
+    // read a strip at a time, so the file's size is no limit of its own
+    int32_t r = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? IK_E_FILE : readTiffFile(fd, out);
+    ::close(fd);
+    if (r != IK_OK) out.clear();
+    return r;
+  }
   std::unique_ptr<uint8_t[]> file;
   size_t size = 0;
   if (const int32_t r = readRaw(path, file, size); r != IK_OK) return r;
@@ -175,12 +270,14 @@ int32_t readFile(const std::string &path, Image &out, const LoadOptions &) {
 
 int32_t writeFile(const std::string &path, const Image &img, int32_t quality) {
   if (img.empty()) return IK_E_NOIMAGE;
+  const Format f = formatOf(path);
+  // A TIFF goes straight into the new file, strip by strip.
+  if (f == Format::Tiff) return replaceWith(path, [&img](int fd) { return writeTiffFile(fd, img); });
   Bytes bytes;
   // Room for the uncompressed pixels up front, so the encoders never move a growing buffer.
   bytes.reserve(std::min(maxFileSize, img.stride * size_t(img.height) + 4096 + 256 * 4));
   int32_t r = IK_E_FORMAT;
-  switch (formatOf(path)) {
-  case Format::Tiff: r = encodeTiff(img, bytes); break;
+  switch (f) {
   case Format::Jpeg: r = encodeJpeg(img, quality, bytes); break;
   case Format::Bmp: r = encodeBmp(img, bytes); break;
   case Format::Tga: r = encodeTga(img, bytes); break;

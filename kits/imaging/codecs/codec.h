@@ -1,13 +1,14 @@
 // The kit's image file formats as plain functions on ik::Image, below the four exported file
 // functions. Every decoder takes its whole file as one bounded buffer and treats it as hostile:
-// sizes are checked before anything is allocated, every read is checked against the buffer, run
-// lengths stop at the image's end and palette indexes are kept inside the palette. A truncated or
-// damaged file fails; the image is then left empty. Encoders build the whole file in memory, so
-// that the file on disk is replaced only once the encoding has succeeded.
+// sizes are checked against what the file can hold before anything is allocated, every read is
+// checked against the buffer, run lengths stop at the image's end and palette indexes are kept
+// inside the palette. A truncated or damaged file fails; the image is then left empty. A store
+// writes a new file beside the old one and puts it in place only once the encoding has succeeded.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,13 @@ int32_t writeFile(const std::string &path, const Image &img, int32_t quality = 0
 // The whole file, refused above maxFileSize.
 constexpr size_t maxFileSize = size_t(1) << 30;
 int32_t readWhole(const std::string &path, Bytes &out);
-// Writes a sibling temporary file and renames it over path, so a failed write leaves the old file.
+// Writes the file path names, as the platform would write it: through symbolic links to the file
+// they lead to, refusing a read-only file (whoever asks), keeping the mode and, where it may be
+// given, the owner. The new content goes to a sibling temporary file that is renamed over the
+// old one, so a failed write leaves the old file. A file with more than one link, or whose owner
+// cannot be given to a new file, is rewritten in place instead (after the content is complete and
+// the room for it reserved), so that every link and the owner stay.
+int32_t replaceWith(const std::string &path, const std::function<int32_t(int fd)> &write);
 int32_t replaceFile(const std::string &path, const Bytes &bytes);
 
 // In-memory decoders (also the fuzzing entry points) and encoders.
@@ -57,6 +64,13 @@ int32_t encodePcx(const Image &img, Bytes &out);
 int32_t encodeTiff(const Image &img, Bytes &out);
 int32_t encodeJpeg(const Image &img, int32_t quality, Bytes &out);
 int32_t encodePal(const Rgb *palette, int count, Bytes &out);
+
+// TIFF straight from and to an open file: strips go between the file and the image without a
+// copy of the whole file in memory.
+int32_t readTiffFile(int fd, Image &out);
+int32_t writeTiffFile(int fd, const Image &img);
+// The bytes a stored TIFF of img takes (what encodeTiff reserves).
+size_t tiffSizeHint(const Image &img);
 
 // An image showing every entry of a palette read from a palette file, one pixel each, 16 a row;
 // its depth is the smallest that holds the entries, and the entries past the file's count repeat

@@ -2,6 +2,11 @@
 // from memory. Grey files load as 8-bit images with a grey palette. Palette images are stored as
 // colour, or as grey when their palette holds only greys.
 //
+// libjpeg is given only the primary image's own segments: application segments it has no use
+// for (EXIF, XMP, multi-picture indexes, ...) are left out, so that a damaged one cannot stop the
+// image, and the stream ends where the primary image ends, so that further images after it (a
+// gain map, a preview) are not taken for a damaged file.
+//
 // libjpeg reports fatal errors through a callback that must not return, so the codec jumps back
 // with longjmp. Everything the jump may leave behind lives in one calloc'ed block of plain C
 // data, which the landing side frees; no object with a destructor is alive between setjmp and
@@ -11,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -54,17 +60,160 @@ void setUp(ErrorMgr &err) {
   err.pub.output_message = silent;
 }
 
-struct ReadState {
-  jpeg_decompress_struct cinfo;
-  ErrorMgr err;
-  jpeg_progress_mgr progress;
-};
 
 struct WriteState {
   jpeg_compress_struct cinfo;
   ErrorMgr err;
   unsigned char *buf;
   unsigned long len;
+};
+
+// ---- the primary image's segments ----
+
+struct Piece {
+  size_t begin, end;
+};
+
+struct Plan {
+  std::vector<Piece> pieces;
+  bool addEnd = false; // the primary image ends without its end marker: one is added
+};
+
+inline size_t be16(const uint8_t *p) { return size_t(p[0]) << 8 | p[1]; }
+inline bool isApp(uint8_t m) { return (m >= 0xE0 && m <= 0xEF) || m == 0xFE; }
+// Markers that can begin a segment of the frame's header (or an embedded image, 0xD8).
+inline bool headerMarker(uint8_t m) { return (m >= 0xC0 && m <= 0xCF) || m == 0xDB || m == 0xDD || m == 0xDA || m == 0xD8 || isApp(m); }
+
+// The next marker at or after pos (its 0xFF), passing over stuffed and restart codes, fill bytes
+// and, when `header`, anything that is not a header marker; n when there is none.
+size_t nextMarker(const uint8_t *d, size_t n, size_t pos, bool header) {
+  while (pos + 1 < n) {
+    const auto *ff = static_cast<const uint8_t *>(std::memchr(d + pos, 0xFF, n - pos - 1));
+    if (!ff) return n;
+    size_t q = size_t(ff - d);
+    while (q + 1 < n && d[q + 1] == 0xFF) ++q;
+    if (q + 1 >= n) return n;
+    const uint8_t m = d[q + 1];
+    if (header ? headerMarker(m) : (m != 0x00 && (m < 0xD0 || m > 0xD7))) return q;
+    pos = q + 2;
+  }
+  return n;
+}
+
+// Past an embedded image that begins at pos (its start marker): after its end marker.
+size_t pastEmbedded(const uint8_t *d, size_t n, size_t pos) {
+  for (size_t q = pos + 2; (q = nextMarker(d, n, q, false)) < n; q += 2)
+    if (d[q + 1] == 0xD9) return q + 2;
+  return n;
+}
+
+void planStream(const uint8_t *d, size_t n, Plan &plan) {
+  plan.pieces.push_back({0, std::min<size_t>(n, 2)});
+  size_t pos = 2;
+  while (pos + 4 <= n) {
+    if (d[pos] != 0xFF) { // a segment's length was wrong: find the next header segment
+      pos = nextMarker(d, n, pos, true);
+      continue;
+    }
+    while (pos + 1 < n && d[pos + 1] == 0xFF) ++pos;
+    if (pos + 4 > n) break;
+    const uint8_t m = d[pos + 1];
+    if (m == 0xD8) { // an image inside a segment that a damaged length laid open
+      pos = pastEmbedded(d, n, pos);
+      continue;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    if (m == 0xD9) break; // no scan: libjpeg reports the file as it stands
+    const size_t len = be16(d + pos + 2), end = pos + 2 + len;
+    const bool whole = len >= 2 && end <= n && (end == n || d[end] == 0xFF);
+    if (isApp(m)) {
+      if (!whole) {
+        pos = nextMarker(d, n, pos + 2, true);
+        continue;
+      }
+      // JFIF and Adobe segments tell libjpeg the colour space; the others it never reads.
+      if (m == 0xE0 || m == 0xEE) plan.pieces.push_back({pos, end});
+      pos = end;
+      continue;
+    }
+    if (m != 0xDA) {
+      if (!whole) break; // a damaged table: libjpeg judges it
+      plan.pieces.push_back({pos, end});
+      pos = end;
+      continue;
+    }
+    // The scans: on to the primary image's end marker, or to the start of a next image.
+    size_t q = std::min(end, n);
+    for (;;) {
+      q = nextMarker(d, n, q, false);
+      if (q >= n) {
+        plan.pieces.push_back({pos, n});
+        return;
+      }
+      const uint8_t c = d[q + 1];
+      if (c == 0xD9) {
+        plan.pieces.push_back({pos, q + 2});
+        return;
+      }
+      if (c == 0xD8) {
+        plan.pieces.push_back({pos, q});
+        plan.addEnd = true;
+        return;
+      }
+      q += 2;
+      if (c != 0x01 && q + 2 <= n) q += be16(d + q) >= 2 ? be16(d + q) : 0;
+    }
+  }
+  plan.pieces.push_back({pos, n}); // libjpeg meets the end of the file as it would
+}
+
+struct PieceSource {
+  jpeg_source_mgr pub;
+  const uint8_t *data;
+  const Piece *pieces;
+  size_t count, next;
+  bool addEnd;
+};
+
+void noop(j_decompress_ptr) {}
+
+boolean fillPiece(j_decompress_ptr ci) {
+  static const JOCTET endMarker[2] = {0xFF, 0xD9};
+  auto *s = reinterpret_cast<PieceSource *>(ci->src);
+  while (s->next < s->count) {
+    const Piece &p = s->pieces[s->next++];
+    if (p.end <= p.begin) continue;
+    s->pub.next_input_byte = s->data + p.begin;
+    s->pub.bytes_in_buffer = p.end - p.begin;
+    return TRUE;
+  }
+  if (!s->addEnd) WARNMS(ci, JWRN_JPEG_EOF); // the file ends early: a failed load (onMessage)
+  s->addEnd = false;
+  s->pub.next_input_byte = endMarker;
+  s->pub.bytes_in_buffer = 2;
+  return TRUE;
+}
+
+void skipPiece(j_decompress_ptr ci, long n) {
+  auto *s = reinterpret_cast<PieceSource *>(ci->src);
+  if (n <= 0) return;
+  while (size_t(n) > s->pub.bytes_in_buffer) {
+    n -= long(s->pub.bytes_in_buffer);
+    s->pub.bytes_in_buffer = 0;
+    fillPiece(ci);
+  }
+  s->pub.next_input_byte += n;
+  s->pub.bytes_in_buffer -= size_t(n);
+}
+
+struct ReadState {
+  jpeg_decompress_struct cinfo;
+  ErrorMgr err;
+  jpeg_progress_mgr progress;
+  PieceSource src;
 };
 
 // Coefficient buffers of progressive files are the one large allocation inside libjpeg.
@@ -75,6 +224,10 @@ constexpr long jpegMemory = 1L << 30;
 int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out) {
   out.clear();
   if (size < 4 || size > maxFileSize) return IK_E_FORMAT;
+  if (data[0] != 0xFF || data[1] != 0xD8) return IK_E_FORMAT;
+  // Made before the jump target and not changed after it.
+  Plan plan;
+  planStream(data, size, plan);
   auto *s = static_cast<ReadState *>(std::calloc(1, sizeof(ReadState)));
   if (!s) return IK_E_MEMORY;
   s->cinfo.err = &s->err.pub;
@@ -90,7 +243,16 @@ int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out) {
   ci->mem->max_memory_to_use = jpegMemory;
   s->progress.progress_monitor = onProgress;
   ci->progress = &s->progress;
-  jpeg_mem_src(ci, data, static_cast<unsigned long>(size));
+  s->src.pub.init_source = noop;
+  s->src.pub.fill_input_buffer = fillPiece;
+  s->src.pub.skip_input_data = skipPiece;
+  s->src.pub.resync_to_restart = jpeg_resync_to_restart;
+  s->src.pub.term_source = noop;
+  s->src.data = data;
+  s->src.pieces = plan.pieces.data();
+  s->src.count = plan.pieces.size();
+  s->src.addEnd = plan.addEnd;
+  ci->src = &s->src.pub;
   jpeg_read_header(ci, TRUE);
   if (!sizeAllowed(ci->image_width, ci->image_height)) onError(reinterpret_cast<j_common_ptr>(ci));
 
@@ -128,9 +290,10 @@ int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out) {
     for (JDIMENSION x = 0; x < w; ++x, p += 4, row += 3) {
       const unsigned c = inverted ? p[0] : 255u - p[0], m = inverted ? p[1] : 255u - p[1],
                      y = inverted ? p[2] : 255u - p[2], k = inverted ? p[3] : 255u - p[3];
-      row[0] = uint8_t(c * k / 255);
-      row[1] = uint8_t(m * k / 255);
-      row[2] = uint8_t(y * k / 255);
+      // rounded to the nearest level (255 is odd: no exact halves)
+      row[0] = uint8_t((c * k + 127) / 255);
+      row[1] = uint8_t((m * k + 127) / 255);
+      row[2] = uint8_t((y * k + 127) / 255);
     }
   }
   jpeg_finish_decompress(ci);

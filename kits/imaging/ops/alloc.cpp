@@ -12,19 +12,18 @@ bool allocateImage(Image &img, int bits, int32_t w, int32_t h) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
   if (!sizeAllowed(w, h)) return false;
   const size_t stride = size_t(w) * (bits == 24 ? 3 : 1), n = stride * size_t(h);
-  std::vector<uint8_t> data;
-  // A large block comes fresh from the system, and one thread faulting it in page by page (as the
-  // zero fill below would) costs more than most operations themselves; every core touches its
-  // share of the pages first.
+  Pixels data;
+  data.assignZero(n);
+  // A large block comes fresh from the system, and one thread faulting it in page by page as the
+  // operation writes it costs more than most operations themselves; every core touches its share
+  // of the pages first (an operation writes its whole result anyway).
   constexpr size_t kPage = 4096;
   if (n >= (size_t(8) << 20)) {
-    data.reserve(n);
     uint8_t *p = data.data();
     parallelRows(int32_t((n + kPage - 1) / kPage), int64_t(kPage), [p](int32_t a, int32_t b) {
       for (int32_t i = a; i < b; ++i) p[size_t(i) * kPage] = 0;
     });
   }
-  data.resize(n);
   img.width = w;
   img.height = h;
   img.bits = bits;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -82,6 +83,18 @@ inline ::testing::AssertionResult sameColours(const Image &a, const Image &b, in
     }
   return ::testing::AssertionSuccess();
 }
+
+// A JPEG as libjpeg writes it: w x h with `components` samples a pixel (1 grey, 3 RGB, 4 CMYK),
+// each row filled by fill(y, row).
+struct JpegSpec {
+  int32_t width, height;
+  int components = 3;
+  bool progressive = false;
+  int quality = 95;
+};
+Bytes libjpegEncode(const JpegSpec &spec, const std::function<void(int32_t, uint8_t *)> &fill);
+// An image's colours as libjpeg writes them (grey samples: the red byte).
+Bytes jpegOf(const Image &img, bool progressive, bool grey = false);
 
 // Little-endian byte building for hand-made files.
 struct Builder {

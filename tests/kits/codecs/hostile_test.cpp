@@ -141,25 +141,8 @@ TEST(CodecHostile, HugeSizesAreRefusedBeforeAllocating) {
   TIFFClose(tif);
   EXPECT_EQ(codec::readFile(tiffPath, img), IK_E_FORMAT);
 
-  jpeg_compress_struct ci;
-  jpeg_error_mgr err;
-  ci.err = jpeg_std_error(&err);
-  jpeg_create_compress(&ci);
-  unsigned char *buf = nullptr;
-  unsigned long len = 0;
-  jpeg_mem_dest(&ci, &buf, &len);
-  ci.image_width = IK_MAX_DIM + 1;
-  ci.image_height = 8;
-  ci.input_components = 1;
-  ci.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&ci);
-  jpeg_start_compress(&ci, TRUE);
-  JSAMPROW r = row.data();
-  while (ci.next_scanline < ci.image_height) jpeg_write_scanlines(&ci, &r, 1);
-  jpeg_finish_compress(&ci);
-  jpeg_destroy_compress(&ci);
-  EXPECT_EQ(codec::decodeJpeg(buf, len, img), IK_E_FORMAT);
-  free(buf);
+  const Bytes jpeg = libjpegEncode({IK_MAX_DIM + 1, 8, 1}, [](int32_t, uint8_t *) {});
+  EXPECT_EQ(codec::decodeJpeg(jpeg.data(), jpeg.size(), img), IK_E_FORMAT);
 }
 
 // ---------------- runs and indexes ----------------

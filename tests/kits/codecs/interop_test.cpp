@@ -254,44 +254,7 @@ Image libjpegRead(const Bytes &file) {
   return img;
 }
 
-Bytes libjpegWrite(const Image &img, bool grey, bool progressive) {
-  jpeg_compress_struct ci;
-  jpeg_error_mgr err;
-  ci.err = jpeg_std_error(&err);
-  jpeg_create_compress(&ci);
-  unsigned char *buf = nullptr;
-  unsigned long len = 0;
-  jpeg_mem_dest(&ci, &buf, &len);
-  ci.image_width = JDIMENSION(img.width);
-  ci.image_height = JDIMENSION(img.height);
-  ci.input_components = grey ? 1 : 3;
-  ci.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&ci);
-  jpeg_set_quality(&ci, 95, TRUE);
-  if (progressive) jpeg_simple_progression(&ci);
-  jpeg_start_compress(&ci, TRUE);
-  std::vector<uint8_t> row(size_t(img.width) * 3);
-  while (ci.next_scanline < ci.image_height) {
-    const int32_t y = int32_t(ci.next_scanline);
-    for (int32_t x = 0; x < img.width; ++x) {
-      const Rgb c = colourAt(img, x, y);
-      if (grey) {
-        row[size_t(x)] = c.r;
-      } else {
-        row[size_t(3 * x)] = c.r;
-        row[size_t(3 * x + 1)] = c.g;
-        row[size_t(3 * x + 2)] = c.b;
-      }
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&ci, &r, 1);
-  }
-  jpeg_finish_compress(&ci);
-  jpeg_destroy_compress(&ci);
-  Bytes out(buf, buf + len);
-  free(buf);
-  return out;
-}
+Bytes libjpegWrite(const Image &img, bool grey, bool progressive) { return jpegOf(img, progressive, grey); }
 
 TEST(CodecJpegInterop, KitFilesReadByLibjpeg) {
   const Image img = smoothImage(40, 30);

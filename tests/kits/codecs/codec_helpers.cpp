@@ -1,0 +1,54 @@
+#include "codec_helpers.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace cdt {
+
+Bytes libjpegEncode(const JpegSpec &spec, const std::function<void(int32_t, uint8_t *)> &fill) {
+  jpeg_compress_struct ci;
+  jpeg_error_mgr err;
+  ci.err = jpeg_std_error(&err);
+  jpeg_create_compress(&ci);
+  unsigned char *buf = nullptr;
+  unsigned long len = 0;
+  jpeg_mem_dest(&ci, &buf, &len);
+  ci.image_width = JDIMENSION(spec.width);
+  ci.image_height = JDIMENSION(spec.height);
+  ci.input_components = spec.components;
+  ci.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 4 ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&ci);
+  jpeg_set_quality(&ci, spec.quality, TRUE);
+  if (spec.progressive) jpeg_simple_progression(&ci);
+  jpeg_start_compress(&ci, TRUE);
+  std::vector<uint8_t> row(size_t(spec.width) * size_t(spec.components));
+  while (ci.next_scanline < ci.image_height) {
+    fill(int32_t(ci.next_scanline), row.data());
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&ci, &r, 1);
+  }
+  jpeg_finish_compress(&ci);
+  jpeg_destroy_compress(&ci);
+  Bytes out(buf, buf + len);
+  free(buf);
+  return out;
+}
+
+Bytes jpegOf(const Image &img, bool progressive, bool grey) {
+  return libjpegEncode({img.width, img.height, grey ? 1 : 3, progressive}, [&](int32_t y, uint8_t *row) {
+    for (int32_t x = 0; x < img.width; ++x) {
+      const Rgb c = colourAt(img, x, y);
+      if (grey) {
+        row[x] = c.r;
+      } else {
+        row[3 * x] = c.r;
+        row[3 * x + 1] = c.g;
+        row[3 * x + 2] = c.b;
+      }
+    }
+  });
+}
+
+} // namespace cdt

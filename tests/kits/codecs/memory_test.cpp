@@ -1,0 +1,210 @@
+// Small files that declare large images: each must be refused quickly, holding little more memory
+// than its content can fill, while a large image that the file really holds still loads. The
+// figures are taken in a child process, so that each case has its own high-water mark.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "codec_helpers.h"
+
+using namespace cdt;
+namespace codec = ik::codec;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+long statusKb(const char *key) {
+  FILE *f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+
+struct Cost {
+  int32_t result = 1;
+  double seconds = 0;
+  long extraKb = -1; // the high-water mark above what the process held before
+};
+
+// Runs f in a forked child whose resident high-water mark is reset first.
+Cost measured(const std::function<int32_t()> &f) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (FILE *c = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", c); // the high-water mark starts again from what is resident now
+      std::fclose(c);
+    }
+    Cost c;
+    const long base = statusKb("VmHWM");
+    const auto t0 = std::chrono::steady_clock::now();
+    c.result = f();
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    c.extraKb = statusKb("VmHWM") - base;
+    const ssize_t w = ::write(fds[1], &c, sizeof c);
+    ::_exit(w == sizeof c ? 0 : 1);
+  }
+  ::close(fds[1]);
+  Cost c;
+  const ssize_t r = ::read(fds[0], &c, sizeof c);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (r != sizeof c) c = Cost{};
+  return c;
+}
+
+// A little-endian TIFF of one directory; a value of kPayload in a tag stands for the offset of
+// payload, which follows the directory.
+constexpr uint32_t kPayload = 0xFFFFFFFEu;
+struct Tag {
+  uint16_t tag, type; // 3 short, 4 long
+  std::vector<uint32_t> values;
+};
+Bytes tiffFile(const std::vector<Tag> &tags, const Bytes &payload) {
+  const size_t ifd = 8, ifdSize = 2 + 12 * tags.size() + 4;
+  size_t extra = ifd + ifdSize;
+  Bytes arrays;
+  std::vector<uint32_t> fieldOffsets;
+  for (const Tag &t : tags) {
+    const size_t bytes = t.values.size() * (t.type == 3 ? 2 : 4);
+    fieldOffsets.push_back(bytes > 4 ? uint32_t(extra + arrays.size()) : 0);
+    if (bytes > 4)
+      for (uint32_t v : t.values) {
+        for (size_t k = 0; k < (t.type == 3 ? 2u : 4u); ++k) arrays.push_back(uint8_t(v >> (8 * k)));
+      }
+  }
+  const uint32_t payloadAt = uint32_t(extra + arrays.size());
+  Builder b;
+  b.str("II").u16(42).u32(8).u16(uint32_t(tags.size()));
+  for (size_t i = 0; i < tags.size(); ++i) {
+    const Tag &t = tags[i];
+    b.u16(t.tag).u16(t.type).u32(uint32_t(t.values.size()));
+    if (fieldOffsets[i]) {
+      b.u32(fieldOffsets[i]);
+    } else if (t.type == 3) {
+      b.u16(t.values.size() > 0 ? t.values[0] : 0).u16(t.values.size() > 1 ? t.values[1] : 0);
+    } else {
+      b.u32(t.values[0] == kPayload ? payloadAt : t.values[0]);
+    }
+  }
+  b.u32(0).bytes(arrays).bytes(payload);
+  return b.b;
+}
+
+// A JPEG of a small image whose frame header then claims w x h.
+Bytes jpegClaiming(uint16_t w, uint16_t h, bool progressive) {
+  Bytes out = libjpegEncode({8, 8, 3, progressive}, [](int32_t, uint8_t *row) { std::fill(row, row + 24, 128); });
+  for (size_t i = 2; i + 9 < out.size(); ++i)
+    if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
+      out[i + 5] = uint8_t(h >> 8);
+      out[i + 6] = uint8_t(h);
+      out[i + 7] = uint8_t(w >> 8);
+      out[i + 8] = uint8_t(w);
+      break;
+    }
+  return out;
+}
+
+constexpr uint32_t kSide = 16384;
+
+std::vector<Tag> tiffTags(uint16_t photometric, uint16_t spp, uint16_t compression, bool tiled) {
+  std::vector<Tag> t = {{256, 4, {kSide}}, {257, 4, {kSide}}, {258, 3, std::vector<uint32_t>(spp, 8)},
+                        {259, 3, {compression}}, {262, 3, {photometric}}};
+  if (!tiled) t.push_back({273, 4, {kPayload}});
+  t.push_back({277, 3, {spp}});
+  if (!tiled) t.push_back({278, 4, {kSide}});
+  if (!tiled) t.push_back({279, 4, {0xFFFFFFF0u}});
+  if (tiled) {
+    t.push_back({322, 4, {kSide}});
+    t.push_back({323, 4, {kSide}});
+    t.push_back({324, 4, {kPayload}});
+    t.push_back({325, 4, {0xFFFFFFF0u}});
+  }
+  if (photometric == 6) t.push_back({530, 3, {2, 2}});
+  return t;
+}
+
+TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
+  const Bytes noise = Builder{}.u8({0x78, 0x9C, 0x63, 0x60, 0x18, 0x05, 0xA3, 0x60, 0x14}).zeros(24).b;
+  struct Case {
+    const char *name;
+    std::function<int32_t(const uint8_t *, size_t, Image &)> decode;
+    Bytes file;
+  };
+  const std::vector<Case> cases = {
+      {"tiff strip of 4 GB", codec::decodeTiff, tiffFile(tiffTags(2, 3, 1, false), noise)},
+      {"tiff deflate tile", codec::decodeTiff, tiffFile(tiffTags(2, 3, 8, true), noise)},
+      {"tiff deflate cmyk", codec::decodeTiff, tiffFile(tiffTags(5, 4, 8, false), noise)},
+      {"tiff deflate ycbcr", codec::decodeTiff, tiffFile(tiffTags(6, 3, 8, false), noise)},
+      {"jpeg baseline", codec::decodeJpeg, jpegClaiming(kSide, kSide, false)},
+      {"jpeg progressive", codec::decodeJpeg, jpegClaiming(kSide, kSide, true)},
+      {"bmp packed", codec::decodeBmp,
+       Builder{}.u32(40).u32(kSide).u32(kSide).u16(1).u16(24).u32(0).zeros(20).zeros(16).b},
+      {"bmp offset 0", codec::decodeBmp,
+       Builder{}.str("BM").u32(0).u32(0).u32(0).u32(40).u32(kSide).u32(kSide).u16(1).u16(24).u32(0).zeros(20).zeros(16).b},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(c.file.size(), 1024u);
+    const Cost cost = measured([&] {
+      Image img;
+      return c.decode(c.file.data(), c.file.size(), img);
+    });
+    EXPECT_NE(cost.result, IK_OK);
+    EXPECT_NE(cost.result, 1) << "the child did not report";
+    // Under the address sanitizer every allocation has its shadow (an eighth of its size) mapped
+    // and written, whether or not the image is ever filled: some 100 MB and 0.2 to 0.5 s for the
+    // declared 16384 x 16384 here, which are the sanitizer's and not the kit's. The time is held
+    // more loosely there and the memory figure is left out.
+    EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.5);
+    if (!kSanitized) {
+      EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+    }
+  }
+}
+
+// A large image the file really holds (one colour, so the file is small) loads, and takes about
+// its own size.
+TEST(CodecMemory, LargeImageTheFileHoldsLoads) {
+  const int32_t w = 20000, h = 20000;
+  const Bytes file = libjpegEncode({w, h, 1}, [](int32_t, uint8_t *row) { std::fill(row, row + w, 200); });
+  const Cost cost = measured([&] {
+    Image img;
+    const int32_t rc = codec::decodeJpeg(file.data(), file.size(), img);
+    if (rc == IK_OK && (img.width != w || img.height != h || img.bits != 8 || img.row(h - 1)[w - 1] != 200)) return 99;
+    return rc;
+  });
+  EXPECT_EQ(cost.result, IK_OK);
+  const long imageKb = long(w) * h / 1024;
+  if (!kSanitized) { // the sanitizer adds its shadow (see above)
+    EXPECT_GT(cost.extraKb, imageKb * 9 / 10);
+    EXPECT_LT(cost.extraKb, imageKb + 32 * 1024);
+  }
+}
+
+} // namespace

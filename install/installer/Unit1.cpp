@@ -189,6 +189,7 @@ void TMainForm::loadConfiguration() {
   Install1->ChooseFileGroups = [this](QObject *s) { Install1ChooseFileGroups(s); };
   Install1->OnCopyingFileEvent = [this](QObject *s, TInstallFile *) { Install1CopyingFileEvent(s); };
   Install1->OnDoneCopyingFiles = [this](QObject *s) { Install1DoneCopyingFiles(s); };
+  Install1->OnExtractProgress = [this](QObject *, TInstallFile *, int64_t, int64_t) { CopyFileDlg1->KeepAlive(); };
   Install1->StartInstallingPMItems = [this](QObject *s) { Install1StartInstallingPMItems(s); };
   Install1->GoodInstallation = [this](QObject *s) { Install1GoodInstallation(s); };
 }

@@ -10,6 +10,7 @@
 #include "Instfile.h"
 #include "uzdll20.h"
 #include "dde.h"
+#include "progman.h"
 #include "vcl_inifiles.h"
 #include "vcl_ui.h"
 #include "win.h"
@@ -621,11 +622,13 @@ void TProgramItem::SetInstallComponent(TInstall *engine) {
 }
 
 QStringList TProgramItem::Commands() const {
-  const QString quote = QStringLiteral("\"");
-  return {Text255(QStringLiteral("[CreateGroup(") + quote + windowGroup_ + quote + QStringLiteral(")]")),
-          Text255(QStringLiteral("[ReplaceItem(") + quote + description_ + quote + QStringLiteral(")]")),
-          Text255(QStringLiteral("[AddItem(") + commandLine_ + ',' + description_ + ',' + iconFile_ + ',' +
-                  QString::number(iconIndex_) + QStringLiteral(",,,") + directory_ + QStringLiteral(")]"))};
+  // Quoted as the command language quotes, so that a comma in a folder or a quote in a group name
+  // stays inside its argument; plain texts go as they are.
+  const auto arg = [](const QString &text) { return dde::commandArgument(text); };
+  return {Text255(QStringLiteral("[CreateGroup(") + dde::commandArgument(windowGroup_, true) + QStringLiteral(")]")),
+          Text255(QStringLiteral("[ReplaceItem(") + dde::commandArgument(description_, true) + QStringLiteral(")]")),
+          Text255(QStringLiteral("[AddItem(") + arg(commandLine_) + ',' + arg(description_) + ',' + arg(iconFile_) + ',' +
+                  QString::number(iconIndex_) + QStringLiteral(",,,") + arg(directory_) + QStringLiteral(")]"))};
 }
 
 void TProgramItem::ExpandMetaVariables() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <functional>
 #include <map>
+#include <filesystem>
 #include <set>
 #include <QPushButton>
 #include <QLineEdit>
@@ -353,6 +354,27 @@ TEST_F(RunTest, AbortOnTheProgressDialogStopsInTheMiddleOfAFile) {
   EXPECT_EQ(left, QStringList({"manual.doc", "manual.wri", "readme.wri"}));
   EXPECT_TRUE(recorder.commands.isEmpty());
   EXPECT_EQ(exitCode, 0);
+}
+
+// The medium's folder travels as bytes from the hand-over note to the archive paths.
+TEST_F(RunTest, MediumFolderWhoseNameIsNotUtf8) {
+  writeMedium();
+  const QByteArray odd = QFile::encodeName(mediumDir.path()) + "/disk\xe9\xff";
+  ASSERT_EQ(::rename(QFile::encodeName(medium()).constData(), odd.constData()), 0);
+  writeHandOver();
+  QFile sdt(windows + "/xyzzy.sdt");
+  ASSERT_TRUE(sdt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  sdt.write(QByteArray("Z:" + odd).replace('/', '\\') + "\r\n");
+  sdt.close();
+  ASSERT_EQ(start(), 0);
+  dde::RegisterServer("PROGMAN", &recorder);
+  ui.ExpectModal("dlgFG", vcl::mrOk).ExpectModal("dlgSelectProgmanGroup", vcl::mrOk).ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  std::error_code ec;
+  std::filesystem::remove_all(odd.toStdString(), ec);
+  EXPECT_EQ(exitCode, 0);
+  for (const QString &f : programFiles)
+    EXPECT_TRUE(QFile::exists(installed(f))) << f.toStdString();
 }
 
 TEST(DestinationField, LinuxFoldersAreKeptInWindowsForm) {

@@ -11,6 +11,8 @@
 #include "Install.h"
 #include "vcl_app.h"
 #include "vcl_controls.h"
+#include "vcl_dialogs.h"
+#include "vcl_selectdir.h"
 #include "vcl_ui.h"
 #include "win.h"
 
@@ -202,8 +204,9 @@ void TInstallFileGroupsDlg::sbDstDirClick() {
 }
 
 void TInstallFileGroupsDlg::DestinationDirBtnClick() {
-  QString directory = form_->edDstDir->text();
-  if (vcl::ui().SelectDirectory(QString(), QString(), directory))
+  // The destination usually does not exist yet: it may be typed, and is made once confirmed.
+  QString directory = DestinationFromField(form_->edDstDir->text());
+  if (vcl::SelectDirectory(directory, vcl::sdAllowCreate | vcl::sdPerformCreate | vcl::sdPrompt, 0))
     form_->edDstDir->setText(directory);
 }
 

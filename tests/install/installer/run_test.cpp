@@ -377,6 +377,29 @@ TEST_F(RunTest, MediumFolderWhoseNameIsNotUtf8) {
     EXPECT_TRUE(QFile::exists(installed(f))) << f.toStdString();
 }
 
+// The browse button's chooser takes a folder that does not exist yet and makes it once confirmed.
+TEST_F(RunTest, BrowseChoosesAFolderThatDoesNotExistYet) {
+  writeMedium();
+  writeHandOver();
+  QDir(win::toLinuxPath("C:\\NEWLUMAG")).removeRecursively();
+  ASSERT_EQ(start(), 0);
+  dde::RegisterServer("PROGMAN", &recorder);
+  ui.ExpectModal("dlgFG", [](vcl::TForm &f) {
+    f.findChild<QPushButton *>("sbDstDir")->click();
+    EXPECT_EQ(f.findChild<QLineEdit *>("edDstDir")->text(), "C:\\NEWLUMAG");
+    return int(vcl::mrOk);
+  });
+  ScriptedUi::Answer chosen;
+  chosen.result = 1;
+  chosen.fileName = "C:\\NEWLUMAG";
+  ui.Expect(ScriptedUi::Folder, {}, chosen).ExpectMessage("The specified directory does not exist. Create it?", vcl::mrYes);
+  ui.ExpectModal("dlgSelectProgmanGroup", vcl::mrOk).ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(QFile::exists(win::toLinuxPath("C:\\NEWLUMAG\\veldra.exe")));
+  EXPECT_EQ(recorder.commands[2], "[AddItem(C:\\NEWLUMAG\\veldra.exe,QV XPD,,0,,,C:\\NEWLUMAG)]");
+}
+
 TEST(DestinationField, LinuxFoldersAreKeptInWindowsForm) {
   const QString home = QDir::homePath();
   const std::vector<std::pair<QString, QString>> cases = {

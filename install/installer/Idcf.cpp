@@ -28,8 +28,15 @@ void TGauge::paintEvent(QPaintEvent *) {
   QFont f = font();
   f.setBold(true);
   p.setFont(f);
+  // The percentage in black, and in white where the bar lies under it, so that it can be read.
+  const QString text = QString::number(progress_) + '%';
   p.setPen(Qt::black);
-  p.drawText(rect(), Qt::AlignCenter, QString::number(progress_) + '%');
+  p.drawText(rect(), Qt::AlignCenter, text);
+  p.save();
+  p.setClipRect(0, 0, filled, height());
+  p.setPen(Qt::white);
+  p.drawText(rect(), Qt::AlignCenter, text);
+  p.restore();
   p.setPen(Qt::gray);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

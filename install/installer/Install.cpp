@@ -163,7 +163,7 @@ QString ExtractionFailure(int16_t result, const QString &folder) {
   case UZ_IO_ERROR:
     return QStringLiteral("reading the archive or writing the file failed");
   case UZ_DISK_FULL:
-    return QStringLiteral("the disk is full: there is not enough free space in ") + folder;
+    return QStringLiteral("the disk is full (not enough free space in ") + folder + QStringLiteral(")");
   case UZ_CANCELLED:
     return QStringLiteral("the extraction was stopped");
   case UZ_LINK_REFUSED:

@@ -29,9 +29,11 @@ TSelectDirDialog::TSelectDirDialog(QWidget *parent, const QString &caption, cons
     Folders->hideColumn(column);
   Folders->header()->hide();
   layout->addWidget(Folders);
-  layout->addWidget(new QLabel(QStringLiteral("&Directory name:"), this));
+  auto *label = new QLabel(QStringLiteral("&Directory name:"), this);
+  layout->addWidget(label);
   edFolder = new QLineEdit(this);
   edFolder->setObjectName(QStringLiteral("edFolder"));
+  label->setBuddy(edFolder);
   layout->addWidget(edFolder);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   btnOk = buttons->button(QDialogButtonBox::Ok);
@@ -41,10 +43,9 @@ TSelectDirDialog::TSelectDirDialog(QWidget *parent, const QString &caption, cons
   // Any folder name will do, one that exists or one to be made.
   connect(edFolder, &QLineEdit::textChanged, this,
           [this](const QString &text) { btnOk->setEnabled(!text.trimmed().isEmpty()); });
-  connect(Folders->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-    if (index.isValid())
-      edFolder->setText(win::toWindowsPath(model_->filePath(index)));
-  });
+  // A click in the tree chooses that folder; opening the tree at the start does not.
+  connect(Folders, &QTreeView::clicked, this,
+          [this](const QModelIndex &index) { edFolder->setText(win::toWindowsPath(model_->filePath(index))); });
 
   const bool drive = start.size() >= 2 && start[1] == ':';
   const QString linux = start.isEmpty() ? QDir::homePath() : drive ? win::toLinuxPath(start) : start;
@@ -59,9 +60,10 @@ void TSelectDirDialog::showFolder(const QString &linuxPath) {
   while (!shown.isEmpty() && !win::isDirectory(shown) && shown != QStringLiteral("/"))
     shown = QDir::cleanPath(shown + QStringLiteral("/.."));
   const QModelIndex index = model_->index(shown.isEmpty() ? QStringLiteral("/") : shown);
-  Folders->setCurrentIndex(QModelIndex());
-  Folders->scrollTo(index);
-  Folders->expand(index);
+  for (QModelIndex up = index; up.isValid(); up = up.parent())
+    Folders->expand(up);
+  Folders->setCurrentIndex(index);
+  Folders->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 QString TSelectDirDialog::Directory() const {

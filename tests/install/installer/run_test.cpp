@@ -286,7 +286,7 @@ TEST_F(RunTest, FullDiskIsReportedInWords) {
   const QString report = failedRunReport();
   unsetenv("QV_UZ_FREE_SPACE");
   EXPECT_EQ(report, "Cannot extract manual.doc from " + win::toWindowsPath(medium()) +
-                        "\\files1.zip: the disk is full: there is not enough free space in C:\\LUMAG.");
+                        "\\files1.zip: the disk is full (not enough free space in C:\\LUMAG).");
   EXPECT_TRUE(QDir(win::toLinuxPath("C:\\LUMAG")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

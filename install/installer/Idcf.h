@@ -1,12 +1,14 @@
 // The copy progress: a percentage gauge and the name of the file being extracted.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
 #include "vcl_forms.h"
 
 class QLabel;
+class QPushButton;
 
 namespace install {
 
@@ -19,12 +21,15 @@ public:
   explicit TGauge(QWidget *parent);
   int Progress() const { return progress_; }
   void SetProgress(int progress);
+  // The value the gauge last showed on screen; -1 before it was first painted.
+  int PaintedProgress() const { return painted_; }
 
 protected:
   void paintEvent(QPaintEvent *) override;
 
 private:
   int progress_ = 0;
+  int painted_ = -1;
 };
 
 class TdlgCF : public vcl::TForm {
@@ -33,6 +38,7 @@ public:
   TdlgCF();
   QLabel *lblCopyFileHeader, *lblCopyingFile;
   TGauge *Gauge1;
+  QPushButton *btnAbort;
 };
 
 class TCopyFileDlg : public QObject {
@@ -47,10 +53,17 @@ public:
 
   virtual void HideDialog();
   virtual void UpdateProgress();
+  // Runs between the blocks of a long extraction: lets the dialog paint and answer its Abort
+  // button; after Abort it raises the installation abort.
+  void KeepAlive();
+  bool AbortRequested() const { return abortRequested_; }
 
 private:
+  void checkAbort();
   QPointer<TInstall> engine_;
   QPointer<TdlgCF> form_;
+  QElapsedTimer sinceMessages_;
+  bool abortRequested_ = false;
 };
 
 } // namespace install

@@ -11,9 +11,26 @@
 #include "Install.h"
 #include "vcl_app.h"
 #include "vcl_controls.h"
+#include "vcl_dialogs.h"
+#include "vcl_selectdir.h"
 #include "vcl_ui.h"
+#include "win.h"
 
 namespace install {
+
+QString DestinationFromField(const QString &text) {
+  const bool drive = text.size() >= 2 && text[1] == ':' && text[0].unicode() < 128 && text[0].isLetter();
+  if (text.isEmpty() || drive || text.startsWith('%'))
+    return text;
+  if (text.startsWith('\\'))
+    return QStringLiteral("C:") + text; // the root of the current drive
+  QString linux = text;
+  if (linux == QStringLiteral("~") || linux.startsWith(QStringLiteral("~/")))
+    linux = QDir::homePath() + linux.mid(1);
+  else if (QDir::isRelativePath(linux))
+    linux = QDir::homePath() + '/' + QString(linux).replace('\\', '/');
+  return win::toWindowsPath(linux);
+}
 
 TdlgFG::TdlgFG() {
   SetName(QStringLiteral("dlgFG"));
@@ -72,6 +89,12 @@ TInstallFileGroupsDlg::TInstallFileGroupsDlg(QObject *owner, const QString &name
   setObjectName(name);
   form_ = new TdlgFG;
   vcl::connect(form_->edDstDir, &QLineEdit::textChanged, this, [this] { edDstDirChange(); });
+  // Once typed, a Linux folder shows in the form it is kept in.
+  vcl::connect(form_->edDstDir, &QLineEdit::editingFinished, this, [this] {
+    const QString kept = DestinationFromField(form_->edDstDir->text());
+    if (kept != form_->edDstDir->text())
+      form_->edDstDir->setText(kept);
+  });
   vcl::connect(form_->sbDstDir, &QPushButton::clicked, this, [this] { sbDstDirClick(); });
 }
 
@@ -163,7 +186,7 @@ void TInstallFileGroupsDlg::FileGroupClick(vcl::TCheckBox *box) {
 
 void TInstallFileGroupsDlg::edDstDirChange() {
   if (current_)
-    current_->SetDestDir(form_->edDstDir->text());
+    current_->SetDestDir(DestinationFromField(form_->edDstDir->text()));
 }
 
 void TInstallFileGroupsDlg::sbDstDirClick() {
@@ -181,8 +204,9 @@ void TInstallFileGroupsDlg::sbDstDirClick() {
 }
 
 void TInstallFileGroupsDlg::DestinationDirBtnClick() {
-  QString directory = form_->edDstDir->text();
-  if (vcl::ui().SelectDirectory(QString(), QString(), directory))
+  // The destination usually does not exist yet: it may be typed, and is made once confirmed.
+  QString directory = DestinationFromField(form_->edDstDir->text());
+  if (vcl::SelectDirectory(directory, vcl::sdAllowCreate | vcl::sdPerformCreate | vcl::sdPrompt, 0))
     form_->edDstDir->setText(directory);
 }
 

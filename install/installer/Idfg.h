@@ -34,6 +34,12 @@ public:
   QPushButton *btnInstall, *btnExit;
 };
 
+// The destination folder as kept for a text typed into the folder field. Windows folders and
+// meta-variables stay as typed; a Linux folder (absolute, "~/...", or relative to the home folder)
+// is kept in its Windows form ("Z:\home\me\lumag"), so that every path the installer builds
+// from it with "\" names a real file; "\X" is X at the root of drive C:.
+QString DestinationFromField(const QString &text);
+
 using TFileGroupsDlgNotifyEvent = std::function<void(QObject *Sender, TInstallFileGroup *CurrentFileGroup)>;
 
 class TInstallFileGroupsDlg : public QObject {

@@ -5,9 +5,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <exception>
 
 #include "Instfile.h"
+#include "uzdll20.h"
 #include "dde.h"
+#include "progman.h"
 #include "vcl_inifiles.h"
 #include "vcl_ui.h"
 #include "win.h"
@@ -72,11 +75,32 @@ QString readLine(QFile &file) {
     }
     line.append(c);
   }
-  return Text255(QString::fromUtf8(line));
+  // The medium's folder keeps its bytes, whatever its name's encoding.
+  return Text255(win::decodeFileName(line));
 }
 
 win::HMODULE unzipModule = nullptr;
-ExtractFunction unzipExtract = nullptr;
+EXTRACTZIPFILESFn unzipExtract = nullptr;
+EXTRACTZIPFILESPROGRESSFn unzipExtractProgress = nullptr;
+
+// Carries the engine's progress event through the library, which knows nothing of exceptions: a
+// failure of the handler stops the extraction and is raised again once the library has cleaned up.
+struct ProgressRelay {
+  TInstall *engine;
+  TInstallFile *file;
+  std::exception_ptr failure;
+};
+
+int relayProgress(void *context, int64_t done, int64_t total) {
+  auto *relay = static_cast<ProgressRelay *>(context);
+  try {
+    relay->engine->OnExtractProgress(relay->engine, relay->file, done, total);
+  } catch (...) {
+    relay->failure = std::current_exception();
+    return 1;
+  }
+  return 0;
+}
 
 } // namespace
 
@@ -112,16 +136,44 @@ bool BindUnzipLibrary(QString *error) {
       *error = QStringLiteral("Cannot load uzdll20.dll: ") + win::lastLibraryError();
     return false;
   }
-  unzipExtract = reinterpret_cast<ExtractFunction>(win::GetProcAddress(unzipModule, "EXTRACTZIPFILES"));
+  unzipExtract = reinterpret_cast<EXTRACTZIPFILESFn>(win::GetProcAddress(unzipModule, "EXTRACTZIPFILES"));
   if (!unzipExtract) {
     if (error)
       *error = QStringLiteral("uzdll20.dll has no EXTRACTZIPFILES");
     return false;
   }
+  // An older library without progress still installs, only without live progress.
+  unzipExtractProgress =
+      reinterpret_cast<EXTRACTZIPFILESPROGRESSFn>(win::GetProcAddress(unzipModule, "EXTRACTZIPFILESPROGRESS"));
   return true;
 }
 
-ExtractFunction UnzipExtract() { return unzipExtract; }
+QString ExtractionFailure(int16_t result, const QString &folder) {
+  switch (result) {
+  case UZ_NO_ARCHIVE:
+    return QStringLiteral("the archive cannot be opened (it is missing or not a zip archive)");
+  case UZ_NO_MEMBER:
+    return QStringLiteral("the archive does not hold that file");
+  case UZ_NAME_REFUSED:
+    return QStringLiteral("the file name is refused");
+  case UZ_NO_FOLDER:
+    return QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist");
+  case UZ_DAMAGED:
+    return QStringLiteral("the archive is damaged");
+  case UZ_IO_ERROR:
+    return QStringLiteral("reading the archive or writing the file failed");
+  case UZ_DISK_FULL:
+    return QStringLiteral("the disk is full (not enough free space in ") + folder + QStringLiteral(")");
+  case UZ_CANCELLED:
+    return QStringLiteral("the extraction was stopped");
+  case UZ_LINK_REFUSED:
+    return QStringLiteral("it is stored as a symbolic link, and links are never installed");
+  case UZ_ACCESS_DENIED:
+    return QStringLiteral("permission denied: ") + folder + QStringLiteral(" may not be written");
+  default:
+    return QStringLiteral("the unzip library failed with code ") + QString::number(result);
+  }
+}
 
 // ---- TInstall ----
 
@@ -495,19 +547,25 @@ void TInstallFile::ExtractFromArchive() {
   QString error;
   if (!BindUnzipLibrary(&error))
     throw vcl::Exception(error);
-  const QByteArray archive = ArchivePath().toUtf8().left(255);
-  const QByteArray member = fileName_.toUtf8().left(255);
-  const QByteArray folder = (group_ ? group_->DestDir() : QString()).toUtf8().left(255);
+  const QString destDir = group_ ? group_->DestDir() : QString();
+  const QByteArray archive = win::encodeFileName(ArchivePath()).left(255);
+  const QByteArray member = win::encodeFileName(fileName_).left(255);
+  const QByteArray folder = win::encodeFileName(destDir).left(255);
   char a[256] = {}, m[256] = {}, f[256] = {};
   std::copy(archive.begin(), archive.end(), a);
   std::copy(member.begin(), member.end(), m);
   std::copy(folder.begin(), folder.end(), f);
-  const int16_t result = unzipExtract(a, m, f, 1, 0);
+  ProgressRelay relay{e, this, nullptr};
+  const int16_t result = e && e->OnExtractProgress && unzipExtractProgress
+                             ? unzipExtractProgress(a, m, f, relayProgress, &relay)
+                             : unzipExtract(a, m, f, 1, 0);
+  if (relay.failure)
+    std::rethrow_exception(relay.failure);
   // A file that did not arrive must not end in the completion box's "properly setup".
-  if (result != 0)
+  if (result != UZ_OK)
     throw vcl::Exception(QStringLiteral("Cannot extract ") + fileName_ + QStringLiteral(" from ") +
-                         QString::fromUtf8(a) + QStringLiteral(" (error ") + QString::number(result) +
-                         QStringLiteral(")"));
+                         win::decodeFileName(QByteArray(a)) + QStringLiteral(": ") + ExtractionFailure(result, destDir) +
+                         QStringLiteral("."));
 }
 
 void TInstallFile::InstallFromArchive() {
@@ -521,7 +579,7 @@ void TInstallFile::InstallFromArchive() {
     else if (e->BeforeInstallFile)
       e->BeforeInstallFile(e, this);
     for (;;) {
-      if (QFileInfo(linuxPath(ArchivePath())).isFile())
+      if (win::isRegularFile(linuxPath(ArchivePath())))
         break;
       if (OnNeedChangeDisk)
         OnNeedChangeDisk(this);
@@ -564,11 +622,13 @@ void TProgramItem::SetInstallComponent(TInstall *engine) {
 }
 
 QStringList TProgramItem::Commands() const {
-  const QString quote = QStringLiteral("\"");
-  return {Text255(QStringLiteral("[CreateGroup(") + quote + windowGroup_ + quote + QStringLiteral(")]")),
-          Text255(QStringLiteral("[ReplaceItem(") + quote + description_ + quote + QStringLiteral(")]")),
-          Text255(QStringLiteral("[AddItem(") + commandLine_ + ',' + description_ + ',' + iconFile_ + ',' +
-                  QString::number(iconIndex_) + QStringLiteral(",,,") + directory_ + QStringLiteral(")]"))};
+  // Quoted as the command language quotes, so that a comma in a folder or a quote in a group name
+  // stays inside its argument; plain texts go as they are.
+  const auto arg = [](const QString &text) { return dde::commandArgument(text); };
+  return {Text255(QStringLiteral("[CreateGroup(") + dde::commandArgument(windowGroup_, true) + QStringLiteral(")]")),
+          Text255(QStringLiteral("[ReplaceItem(") + dde::commandArgument(description_, true) + QStringLiteral(")]")),
+          Text255(QStringLiteral("[AddItem(") + arg(commandLine_) + ',' + arg(description_) + ',' + arg(iconFile_) + ',' +
+                  QString::number(iconIndex_) + QStringLiteral(",,,") + arg(directory_) + QStringLiteral(")]"))};
 }
 
 void TProgramItem::ExpandMetaVariables() {

@@ -80,6 +80,11 @@ using TInstallAliasNotifyEvent = std::function<void(QObject *Sender, TInstallAli
 using TInstallINIFileNotifyEvent = std::function<void(QObject *Sender, TInstallINIFile *InstallINIFile)>;
 using TInstallRSConnectionNotifyEvent =
     std::function<void(QObject *Sender, TInstallRSConnection *InstallRSConnection)>;
+// Between the blocks of one file's extraction: the bytes written so far and the file's size in the
+// archive. A handler may let pending messages run; an exception it raises stops the extraction
+// (the partly written file is removed) and then goes on as raised.
+using TExtractProgressEvent =
+    std::function<void(QObject *Sender, TInstallFile *InstallFile, int64_t Done, int64_t Total)>;
 
 // ---- meta-variables ----
 
@@ -92,8 +97,8 @@ void ExpandFileGroupMetaVariable(QString &text, const TInstallFileGroup *group);
 
 // Opens "uzdll20.dll" and binds EXTRACTZIPFILES; false (and the reason) when either is missing.
 bool BindUnzipLibrary(QString *error = nullptr);
-using ExtractFunction = int16_t (*)(const char *, const char *, const char *, int16_t, int16_t);
-ExtractFunction UnzipExtract();
+// What an extraction's result says happened, as the end of a sentence ("the disk is full").
+QString ExtractionFailure(int16_t result, const QString &folder);
 
 // ---- the engine ----
 
@@ -136,6 +141,7 @@ public:
   TNotifyEvent StartInstallingINIFiles;
   TNotifyEvent StartInstallingPMItems;
   TNotifyEvent StartInstallingRSConns;
+  TExtractProgressEvent OnExtractProgress;
 
   // The whole installation.
   virtual void RunInstallation();

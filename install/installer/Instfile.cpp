@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "Idfg.h"
 #include "Install.h"
 #include "vcl_app.h"
 #include "vcl_ui.h"
@@ -19,6 +20,11 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
   b->setObjectName(name);
   b->setGeometry(x, y, w, h);
   return b;
+}
+
+// A file in a folder: one backslash between them, none added after a drive's root.
+QString inFolder(const QString &folder, const QString &name) {
+  return folder.endsWith('\\') ? folder + name : folder + '\\' + name;
 }
 
 // The size of a file opened with records of one byte; an unreadable file is an input/output failure.
@@ -54,7 +60,7 @@ TdlgFileGroupFiles::TdlgFileGroupFiles(TInstallFileGroup *group) : group_(group)
   rule->setFrameShape(QFrame::VLine);
   rule->setGeometry(240, 8, 2, 225);
   btnAdd = button(c, QStringLiteral("btnAdd"), QStringLiteral("&Add"), 248, 8, 145, 33);
-  DirectoryEdit = new QLineEdit(QDir::currentPath(), c);
+  DirectoryEdit = new QLineEdit(win::toWindowsPath(QDir::currentPath()), c);
   DirectoryEdit->setObjectName(QStringLiteral("DirectoryListBox"));
   DirectoryEdit->setGeometry(248, 48, 311, 24);
   FileMaskEdit = new QLineEdit(QStringLiteral("*.*"), c);
@@ -98,11 +104,13 @@ void TdlgFileGroupFiles::FillFileList() {
 void TdlgFileGroupFiles::FillFileListBox() {
   FileListBox->clear();
   const QString mask = FileMaskEdit->text() == QStringLiteral("*.*") ? QStringLiteral("*") : FileMaskEdit->text();
-  const QDir dir(win::toLinuxPath(DirectoryEdit->text()));
+  const QDir dir(win::toLinuxPath(Directory()));
   FileListBox->addItems(dir.entryList(QStringList{mask}, QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 
 void TdlgFileGroupFiles::FileMaskEditChange() { FillFileListBox(); }
+
+QString TdlgFileGroupFiles::Directory() const { return DestinationFromField(DirectoryEdit->text()); }
 
 void TdlgFileGroupFiles::btnAddClick() {
   if (group_) {
@@ -110,9 +118,12 @@ void TdlgFileGroupFiles::btnAddClick() {
       QListWidgetItem *entry = FileListBox->item(i);
       if (!entry->isSelected() || group_->FindFile(entry->text()))
         continue;
+      // The size is read first: a file that cannot be read is not added at all.
+      const QString folder = Directory();
+      const int32_t size = fileLength(inFolder(folder, entry->text()));
       auto *file = TInstallFile::CreateInGroup(DesignedForm, entry->text(), group_);
-      file->SetIncludeFromDir(DirectoryEdit->text());
-      file->SetSize(fileLength(DirectoryEdit->text() + '\\' + entry->text()));
+      file->SetIncludeFromDir(folder);
+      file->SetSize(size);
       modified();
     }
   }
@@ -146,11 +157,8 @@ void TdlgFileGroupFiles::btnRefreshClick() {
   int i = 0;
   while (group_ && i < group_->GetFileCount()) {
     TInstallFile *file = group_->GetFile(i);
-    QString path = file->IncludeFromDir();
-    if (!path.endsWith('\\'))
-      path += '\\';
-    path += file->FileName();
-    if (QFileInfo(win::toLinuxPath(path)).isFile()) {
+    const QString path = inFolder(DestinationFromField(file->IncludeFromDir()), file->FileName());
+    if (win::isRegularFile(win::toLinuxPath(path))) {
       file->SetSize(fileLength(path));
       ++i;
       continue;

@@ -34,6 +34,9 @@ public:
   QListWidget *FileListBox;
   QLineEdit *FileMaskEdit;
 
+  // The folder of the chained drive and directory boxes, in Windows form whatever was typed.
+  QString Directory() const;
+
   void FormShow() override;
   void FillFileList();
   void FillFileListBox();

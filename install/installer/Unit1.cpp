@@ -13,6 +13,7 @@
 #include "Ysfltool.h"
 #include "vcl_app.h"
 #include "vcl_controls.h"
+#include "vcl_ui.h"
 
 namespace install {
 
@@ -189,8 +190,10 @@ void TMainForm::loadConfiguration() {
   Install1->ChooseFileGroups = [this](QObject *s) { Install1ChooseFileGroups(s); };
   Install1->OnCopyingFileEvent = [this](QObject *s, TInstallFile *) { Install1CopyingFileEvent(s); };
   Install1->OnDoneCopyingFiles = [this](QObject *s) { Install1DoneCopyingFiles(s); };
+  Install1->OnExtractProgress = [this](QObject *, TInstallFile *, int64_t, int64_t) { CopyFileDlg1->KeepAlive(); };
   Install1->StartInstallingPMItems = [this](QObject *s) { Install1StartInstallingPMItems(s); };
   Install1->GoodInstallation = [this](QObject *s) { Install1GoodInstallation(s); };
+  Install1->ProgramManagerError = [this](QObject *s, TProgramItem *item) { Install1ProgramManagerError(s, item); };
 }
 
 void TMainForm::ContinueClick() {
@@ -219,7 +222,21 @@ void TMainForm::Install1DoneCopyingFiles(QObject *) { CopyFileDlg1->HideDialog()
 
 void TMainForm::Install1StartInstallingPMItems(QObject *) { SelectWindowGroupDlg1->Execute(); }
 
+void TMainForm::Install1ProgramManagerError(QObject *, TProgramItem *ProgramItem) {
+  refusedItems_ << ProgramItem->Description();
+}
+
 void TMainForm::Install1GoodInstallation(QObject *) {
+  // Icons that were not made leave the software without its menu entries: that is no proper
+  // setup, and the user is told which are missing instead.
+  if (!refusedItems_.isEmpty()) {
+    vcl::MessageDlg(QStringLiteral("The files were installed, but Program Manager could not make the group \"") +
+                        Install1->WindowGroupName() + QStringLiteral("\" or these icons in it: ") +
+                        refusedItems_.join(QStringLiteral(", ")) + QStringLiteral("."),
+                    vcl::mtError, vcl::mbOK, 0);
+    vcl::Application->Halt(1);
+    return;
+  }
   GoodInstallationDlg1->Execute();
   vcl::Application->Halt(0);
 }

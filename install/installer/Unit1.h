@@ -62,9 +62,12 @@ public:
   void Install1DoneCopyingFiles(QObject *Sender);
   void Install1StartInstallingPMItems(QObject *Sender);
   void Install1GoodInstallation(QObject *Sender);
+  void Install1ProgramManagerError(QObject *Sender, TProgramItem *ProgramItem);
 
 private:
   void loadConfiguration();
+  // Titles of the program items that Program Manager refused in this run.
+  QStringList refusedItems_;
 };
 
 extern TMainForm *MainForm;

@@ -30,7 +30,7 @@ void raiseInOutError(int error) {
 namespace {
 constexpr long BlockSize = 8192;
 
-QByteArray fileName(const QString &path) { return QFile::encodeName(win::toLinuxPath(path)); }
+QByteArray fileName(const QString &path) { return win::encodeFileName(win::toLinuxPath(path)); }
 
 struct Descriptor {
   int fd = -1;

@@ -36,7 +36,7 @@ void bindUnzipLibrary() {
     throw SetupError("EDllError", "Cannot load uzdll20.dll: " + win::lastLibraryError());
 }
 
-QByteArray linuxName(const QString &path) { return QFile::encodeName(win::toLinuxPath(path)); }
+QByteArray linuxName(const QString &path) { return win::encodeFileName(win::toLinuxPath(path)); }
 
 void changeDirectory(const QString &folder) {
   if (::chdir(linuxName(folder).constData()) != 0)
@@ -61,7 +61,8 @@ void writeStartDirectory(const QString &target, const QString &startDirectory) {
   QFile note(QString::fromLocal8Bit(linuxName(target)));
   if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate))
     raiseInOutError(note.exists() ? EACCES : ENOENT);
-  const QByteArray line = startDirectory.toUtf8() + "\r\n";
+  // The folder's name as bytes: a medium folder whose name is not UTF-8 is still found again.
+  const QByteArray line = win::encodeFileName(startDirectory) + "\r\n";
   const bool written = note.write(line) == line.size();
   note.close();
   if (!written || note.error() != QFileDevice::NoError)
@@ -80,7 +81,7 @@ void run() {
 
   const QString installer = windowsDirectory + "\\xyzzy.exe";
   QFile::remove(QString::fromLocal8Bit(linuxName(installer)));
-  EXTRACTZIPFILES("files1.zip", "xyzzy.exe", windowsDirectory.toUtf8().constData(), 1, 0);
+  EXTRACTZIPFILES("files1.zip", "xyzzy.exe", win::encodeFileName(windowsDirectory).constData(), 1, 0);
   setup::CopySetupFile("uzdll20.dll", windowsDirectory + "\\uzdll20.dll");
   setup::CopySetupFile("files.lst", windowsDirectory + "\\xyzzy.lst");
   writeStartDirectory(windowsDirectory + "\\xyzzy.sdt", startDirectory);

@@ -1,34 +1,42 @@
 // EXTRACTZIPFILES over libzip. The member name given by the caller is the only name ever written:
 // stored paths inside the archive are never used, so an archive cannot place a file outside the
-// folder. The member is written beside its target under a temporary name and renamed only after
-// the whole member has been read, which is when libzip checks its CRC; a damaged member thus
-// leaves neither a half file nor a stray temporary one.
+// folder. The member is written beside its target as a file without a name (or, where the file
+// system cannot make one, under a temporary name) and gets its name only after the whole member
+// has been read, which is when libzip checks its CRC; a damaged member, a full disk or a cancel
+// thus leave neither a half file nor a stray temporary one. A process killed in the middle can
+// leave a named temporary file only on such file systems: the next extraction into that folder
+// removes it.
+//
+// QV_UZ_FREE_SPACE=<bytes> makes the library see no more free space than that, so that a test
+// can meet a full disk without filling one.
 #include "uzdll20.h"
 
 #include "win.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
 namespace {
 
-enum Result : int16_t {
-  Ok = 0,
-  NoArchive = 1,
-  NoMember = 2,
-  NameRefused = 3,
-  FolderBad = 4,
-  Damaged = 5,
-  Other = 6,
-};
+using Result = int16_t;
+
+// Temporary files of this library: the prefix, the writing process's id, a hyphen, then the
+// member's name and a random tail. Names of the older form (without the process id) are ours too.
+const QByteArray TempPrefix = ".uzdll20-";
+const QByteArray OldTempPrefix = ".uz-";
 
 bool nameAcceptable(const QString &member) {
   if (member.isEmpty() || member == "." || member == "..")
@@ -39,7 +47,24 @@ bool nameAcceptable(const QString &member) {
   return true;
 }
 
-bool hasDriveLetter(const QString &path) { return path.size() >= 2 && path[1] == ':' && path[0].isLetter(); }
+bool hasDriveLetter(const QString &path) {
+  return path.size() >= 2 && path[1] == ':' && path[0].unicode() < 128 && path[0].isLetter();
+}
+
+Result fromErrno(int error) {
+  switch (error) {
+  case ENOSPC:
+  case EDQUOT:
+  case EFBIG:
+    return UZ_DISK_FULL;
+  case EACCES:
+  case EPERM:
+  case EROFS:
+    return UZ_ACCESS_DENIED;
+  default:
+    return UZ_IO_ERROR;
+  }
+}
 
 // The index of the member whose whole stored name equals the given one without regard to case;
 // an entry that matches with its case too wins over one that matches only without it.
@@ -59,12 +84,49 @@ zip_int64_t findMember(zip_t *archive, const QString &member) {
   return found;
 }
 
-bool recordsExecute(zip_t *archive, zip_uint64_t index) {
+// The unix mode the archive records, or 0 when it records none.
+zip_uint32_t recordedMode(zip_t *archive, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
-    return false;
-  return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111) != 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0 || opsys != ZIP_OPSYS_UNIX)
+    return 0;
+  return attributes >> 16;
+}
+
+int64_t freeSpace(const QByteArray &folder) {
+  struct statvfs fs;
+  int64_t available = ::statvfs(folder.constData(), &fs) == 0 ? int64_t(fs.f_bavail) * int64_t(fs.f_frsize) : -1;
+  if (const char *cap = std::getenv("QV_UZ_FREE_SPACE"); cap && *cap) {
+    const long long limit = std::strtoll(cap, nullptr, 10);
+    if (available < 0 || limit < available)
+      available = limit;
+  }
+  return available;
+}
+
+// Removes the temporary files that extractions killed in the middle left in the folder.
+void removeStaleTemporaries(const QByteArray &folder) {
+  std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
+  if (!dir)
+    return;
+  const time_t now = std::time(nullptr);
+  while (const dirent *entry = ::readdir(dir.get())) {
+    const QByteArray name(entry->d_name);
+    bool stale = false;
+    struct stat st;
+    const QByteArray path = folder + "/" + name;
+    if (name.startsWith(TempPrefix)) {
+      const qsizetype hyphen = name.indexOf('-', TempPrefix.size());
+      bool ok = false;
+      const long pid = name.mid(TempPrefix.size(), hyphen - TempPrefix.size()).toLong(&ok);
+      stale = ok && pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    } else if (name.startsWith(OldTempPrefix)) {
+      // The older form names no process: one left alone for ten minutes is no longer being written.
+      stale = ::lstat(path.constData(), &st) == 0 && now - st.st_mtime > 600;
+    }
+    if (stale && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+      ::unlink(path.constData());
+  }
 }
 
 struct ArchiveCloser {
@@ -76,87 +138,153 @@ struct ArchiveCloser {
 };
 
 // Reads the member whole into the open descriptor.
-Result copyMember(zip_t *archive, zip_uint64_t index, int fd) {
+Result copyMember(zip_t *archive, zip_uint64_t index, int fd, int64_t total, UZPROGRESSFn progress, void *context) {
+  if (progress && progress(context, 0, total) != 0)
+    return UZ_CANCELLED;
   zip_file_t *member = zip_fopen_index(archive, index, 0);
   if (!member)
-    return Damaged;
-  char buffer[65536];
-  Result result = Ok;
+    return UZ_DAMAGED;
+  std::unique_ptr<char[]> buffer(new char[65536]);
+  Result result = UZ_OK;
+  int64_t done = 0;
   for (;;) {
-    const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
+    const zip_int64_t got = zip_fread(member, buffer.get(), 65536);
     if (got < 0) {
-      result = Damaged;
+      result = UZ_DAMAGED;
       break;
     }
     if (got == 0)
       break;
-    const char *p = buffer;
+    const char *p = buffer.get();
     zip_int64_t left = got;
     while (left > 0) {
       const ssize_t put = ::write(fd, p, size_t(left));
       if (put < 0 && errno == EINTR)
         continue;
       if (put <= 0) {
-        result = Other;
+        result = put < 0 ? fromErrno(errno) : Result(UZ_DISK_FULL);
         break;
       }
       p += put;
       left -= put;
     }
-    if (result != Ok)
+    if (result != UZ_OK)
       break;
+    done += got;
+    // More than the member claims to hold is a damaged (or hostile) member.
+    if (done > total) {
+      result = UZ_DAMAGED;
+      break;
+    }
+    if (progress && progress(context, done, total) != 0) {
+      result = UZ_CANCELLED;
+      break;
+    }
   }
-  if (zip_fclose(member) != 0 && result == Ok)
-    result = Damaged;
+  if (zip_fclose(member) != 0 && result == UZ_OK)
+    result = UZ_DAMAGED;
   return result;
 }
 
-int16_t extract(const char *archivePath, const char *memberName, const char *folderPath) {
-  if (!memberName)
-    return NameRefused;
-  const QString member = QString::fromUtf8(memberName);
-  if (!nameAcceptable(member))
-    return NameRefused;
-  if (!archivePath || !*archivePath)
-    return NoArchive;
-  if (!folderPath || !*folderPath)
-    return FolderBad;
+// A named temporary file beside the target, made with a random tail; -1 and errno on failure.
+int makeNamedTemporary(const QByteArray &folder, const QString &member, QByteArray *path) {
+  *path = folder + "/" + TempPrefix + QByteArray::number(::getpid()) + "-" +
+          win::encodeFileName(member.left(32)) + ".XXXXXX";
+  return ::mkstemp(path->data());
+}
 
-  const QString archiveFile = win::toLinuxPath(QString::fromUtf8(archivePath));
+// Gives the unnamed file a temporary name beside the target; false and errno on failure.
+bool nameTemporary(int fd, const QByteArray &folder, const QString &member, QByteArray *path) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // mkstemp makes the name unique; the placeholder it creates is then replaced by the link.
+    const int placeholder = makeNamedTemporary(folder, member, path);
+    if (placeholder < 0)
+      return false;
+    ::close(placeholder);
+    ::unlink(path->constData());
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path->constData(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST)
+      return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+int16_t extract(const char *archivePath, const char *memberName, const char *folderPath, UZPROGRESSFn progress,
+                void *context) {
+  if (!memberName)
+    return UZ_NAME_REFUSED;
+  const QString member = win::decodeFileName(QByteArray(memberName));
+  if (!nameAcceptable(member))
+    return UZ_NAME_REFUSED;
+  if (!archivePath || !*archivePath)
+    return UZ_NO_ARCHIVE;
+  if (!folderPath || !*folderPath)
+    return UZ_NO_FOLDER;
+
+  const QString archiveFile = win::toLinuxPath(win::decodeFileName(QByteArray(archivePath)));
   if (archiveFile.isEmpty())
-    return NoArchive;
-  const QString windowsFolder = QString::fromUtf8(folderPath);
+    return UZ_NO_ARCHIVE;
+  const QString windowsFolder = win::decodeFileName(QByteArray(folderPath));
   const QString folder = win::toLinuxPath(windowsFolder);
-  const QFileInfo folderInfo(folder);
-  if (folder.isEmpty() || !folderInfo.isDir() || !folderInfo.isWritable())
-    return FolderBad;
+  if (folder.isEmpty() || !win::isDirectory(folder))
+    return UZ_NO_FOLDER;
+  const QByteArray folderBytes = win::encodeFileName(folder);
+  if (::access(folderBytes.constData(), W_OK | X_OK) != 0)
+    return UZ_ACCESS_DENIED;
   // A Windows folder matches an existing file of the member's name without regard to case, as the
   // old file system did; a Linux folder is taken as it is.
-  QString target = hasDriveLetter(windowsFolder) ? win::toLinuxPath(windowsFolder + "\\" + member)
-                                                 : folder + "/" + member;
+  const QString target = hasDriveLetter(windowsFolder) ? win::toLinuxPath(windowsFolder + "\\" + member)
+                                                       : folder + "/" + member;
   if (target.isEmpty())
-    return FolderBad;
+    return UZ_NO_FOLDER;
+
+  removeStaleTemporaries(folderBytes);
 
   int error = 0;
-  ArchiveCloser archive{zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &error)};
+  ArchiveCloser archive{zip_open(win::encodeFileName(archiveFile).constData(), ZIP_RDONLY, &error)};
   if (!archive.archive)
-    return NoArchive;
-  const zip_int64_t index = findMember(archive.archive, member);
-  if (index < 0)
-    return NoMember;
+    return UZ_NO_ARCHIVE;
+  const zip_int64_t found = findMember(archive.archive, member);
+  if (found < 0)
+    return UZ_NO_MEMBER;
+  const auto index = zip_uint64_t(found);
+  const zip_uint32_t mode = recordedMode(archive.archive, index);
+  // A link would be written as a file holding its target's name; it is never written at all.
+  if ((mode & S_IFMT) == S_IFLNK)
+    return UZ_LINK_REFUSED;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive.archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    return UZ_DAMAGED;
+  const int64_t size = int64_t(st.size);
+  if (size < 0)
+    return UZ_DAMAGED;
+  const int64_t available = freeSpace(folderBytes);
+  if (available >= 0 && size > available)
+    return UZ_DISK_FULL;
 
-  QByteArray temp = QFile::encodeName(folder + "/.uz-" + member.left(32) + ".XXXXXX");
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    return FolderBad;
-  Result result = copyMember(archive.archive, zip_uint64_t(index), fd);
-  if (result == Ok && ::fchmod(fd, recordsExecute(archive.archive, zip_uint64_t(index)) ? 0755 : 0644) != 0)
-    result = Other;
-  if (::close(fd) != 0 && result == Ok)
-    result = Other;
-  if (result == Ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
-    result = Other;
-  if (result != Ok)
+  QByteArray temp;
+  bool unnamed = true;
+  int fd = ::open(folderBytes.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    unnamed = false;
+    fd = makeNamedTemporary(folderBytes, member, &temp);
+    if (fd < 0)
+      return fromErrno(errno);
+  }
+  Result result = copyMember(archive.archive, index, fd, size, progress, context);
+  if (result == UZ_OK && ::fchmod(fd, (mode & 0111) != 0 ? 0755 : 0644) != 0)
+    result = fromErrno(errno);
+  if (result == UZ_OK && unnamed && !nameTemporary(fd, folderBytes, member, &temp))
+    result = fromErrno(errno);
+  if (::close(fd) != 0 && result == UZ_OK)
+    result = fromErrno(errno);
+  if (result == UZ_OK && ::rename(temp.constData(), win::encodeFileName(target).constData()) != 0)
+    result = fromErrno(errno);
+  if (result != UZ_OK && !temp.isEmpty())
     ::unlink(temp.constData());
   return result;
 }
@@ -165,8 +293,17 @@ int16_t extract(const char *archivePath, const char *memberName, const char *fol
 
 extern "C" UZ_EXPORT int16_t EXTRACTZIPFILES(const char *archive, const char *member, const char *folder, int16_t, int16_t) {
   try {
-    return extract(archive, member, folder);
+    return extract(archive, member, folder, nullptr, nullptr);
   } catch (...) {
-    return Other;
+    return UZ_IO_ERROR;
+  }
+}
+
+extern "C" UZ_EXPORT int16_t EXTRACTZIPFILESPROGRESS(const char *archive, const char *member, const char *folder,
+                                                     UZPROGRESSFn progress, void *context) {
+  try {
+    return extract(archive, member, folder, progress, context);
+  } catch (...) {
+    return UZ_IO_ERROR;
   }
 }

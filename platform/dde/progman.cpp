@@ -32,15 +32,71 @@ QString menuFolder() { return configHome() + "/menus/applications-merged"; }
 
 constexpr const char *Prefix = "qv-";
 
-// A name may hold anything printable except the characters that delimit the commands themselves.
+// A name may hold anything printable on one line; the command language quotes the rest.
 bool nameAcceptable(const QString &name) {
   if (name.trimmed().isEmpty() || name.size() > 255)
     return false;
   for (QChar c : name)
-    if (c.category() == QChar::Other_Control || c == '"' || c == '[' || c == ']' || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator)
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
       return false;
   return true;
+}
+
+// One command of the command language: "[Name(arg,arg,...)]", nothing before or after it. An
+// argument is either plain text without quotes, commas, brackets or parentheses, or a quoted text
+// in which a doubled quote stands for one quote.
+bool parseCommand(const QString &command, QString *name, QStringList *arguments) {
+  qsizetype i = 0;
+  const qsizetype n = command.size();
+  if (n < 4 || command[0] != '[' || command[n - 1] != ']')
+    return false;
+  ++i;
+  while (i < n && command[i].isLetter())
+    *name += command[i++];
+  if (name->isEmpty() || i >= n || command[i] != '(')
+    return false;
+  ++i;
+  arguments->clear();
+  for (;;) {
+    QString argument;
+    if (i < n && command[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i >= n)
+          return false;
+        if (command[i] == '"') {
+          if (i + 1 < n && command[i + 1] == '"') {
+            argument += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        argument += command[i++];
+      }
+    } else {
+      while (i < n && command[i] != ',' && command[i] != ')') {
+        const QChar c = command[i];
+        if (c == '"' || c == '(' || c == '[' || c == ']')
+          return false;
+        argument += c;
+        ++i;
+      }
+    }
+    *arguments << argument;
+    if (i >= n)
+      return false;
+    if (command[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (command[i] != ')')
+      return false;
+    ++i;
+    break;
+  }
+  return i == n - 1;
 }
 
 // A string value of a desktop file: one line, backslashes and leading blanks escaped.
@@ -99,6 +155,17 @@ QString linuxPath(const QString &path) { return path.isEmpty() ? QString() : win
 
 } // namespace
 
+QString commandArgument(const QString &text, bool alwaysQuote) {
+  static const QString special = QStringLiteral(",\"()[]");
+  bool quote = alwaysQuote || text != text.trimmed();
+  for (QChar c : text)
+    if (special.contains(c))
+      quote = true;
+  if (!quote)
+    return text;
+  return '"' + QString(text).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
 QString menuSlug(const QString &name) {
   QString slug;
   for (QChar c : name.toLower()) {
@@ -142,19 +209,16 @@ bool ProgramManager::HasTopic(const QString &topic) const { return topic.compare
 bool ProgramManager::Execute(const QString &topic, const QString &command) {
   if (!HasTopic(topic))
     return false;
-  static const QRegularExpression quotedCommand(QStringLiteral("^\\[(CreateGroup|ReplaceItem)\\(\"([^\"]*)\"\\)\\]$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression addItemForm(QStringLiteral("^\\[AddItem\\(([^\\[\\]\"]*)\\)\\]$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  QRegularExpressionMatch m = quotedCommand.match(command);
-  if (m.hasMatch()) {
-    if (m.captured(1).compare("CreateGroup", Qt::CaseInsensitive) == 0)
-      return createGroup(m.captured(2));
-    return replaceItem(m.captured(2));
-  }
-  m = addItemForm.match(command);
-  if (m.hasMatch())
-    return addItem(m.captured(1).split(','));
+  QString name;
+  QStringList arguments;
+  if (!parseCommand(command, &name, &arguments))
+    return false;
+  if (name.compare("CreateGroup", Qt::CaseInsensitive) == 0)
+    return arguments.size() == 1 && createGroup(arguments[0]);
+  if (name.compare("ReplaceItem", Qt::CaseInsensitive) == 0)
+    return arguments.size() == 1 && replaceItem(arguments[0]);
+  if (name.compare("AddItem", Qt::CaseInsensitive) == 0)
+    return addItem(arguments);
   return false;
 }
 

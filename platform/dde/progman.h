@@ -3,6 +3,7 @@
 //   [CreateGroup("name")]                      a .directory and a .menu file for the group
 //   [ReplaceItem("description")]               removes that item of the current group
 //   [AddItem(command,description,icon,index,,,folder)]   a .desktop file in the current group
+// Arguments are plain or quoted as the command language quotes them ("a, ""b""" is a, "b").
 // Every other text is refused. Files go to $XDG_DATA_HOME/desktop-directories,
 // $XDG_DATA_HOME/applications and $XDG_CONFIG_HOME/menus/applications-merged, read at each command.
 #pragma once
@@ -36,6 +37,10 @@ ProgramManager *InstallProgramManager();
 void RemoveProgramManager();
 // True while a server answers "PROGMAN" (the stand-in for looking up its window).
 bool ProgramManagerPresent();
+
+// An argument of a command: quoted (quotes doubled) when it holds a character that would end or
+// split it, or always when asked; otherwise as it is.
+QString commandArgument(const QString &text, bool alwaysQuote = false);
 
 // Exposed for tests: the file-name slug of a name, and an argument quoted for an Exec line.
 QString menuSlug(const QString &name);

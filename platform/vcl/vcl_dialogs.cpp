@@ -1,8 +1,12 @@
 #include "vcl_dialogs.h"
 
+#include <QDir>
 #include <QPrinter>
 
+#include "vcl_forms.h"
+#include "vcl_selectdir.h"
 #include "vcl_ui.h"
+#include "win.h"
 
 namespace vcl {
 
@@ -37,6 +41,33 @@ TPrinterSetupDialog::TPrinterSetupDialog(QObject *owner, const QString &name) : 
 bool TPrinterSetupDialog::Execute() { return ui().PrinterSetupDialog(*this); }
 bool SelectDirectory(const QString &caption, const QString &root, QString &directory) {
   return ui().SelectDirectory(caption, root, directory);
+}
+
+bool SelectDirectory(QString &directory, unsigned options, int helpContext) {
+  QString chosen = directory;
+  for (;;) {
+    if (!ui().SelectDirectory(QString(), QString(), chosen))
+      return false;
+    const QString path = win::toLinuxPath(chosen);
+    if (!path.isEmpty() && win::isDirectory(path))
+      break;
+    if (!(options & sdAllowCreate)) {
+      MessageDlg(QStringLiteral("The specified directory does not exist."), mtError, mbOK, helpContext);
+      continue;
+    }
+    // The user may think again: No goes back to the chooser.
+    if ((options & sdPrompt) &&
+        MessageDlg(QStringLiteral("The specified directory does not exist. Create it?"), mtConfirmation, mbYes | mbNo,
+                   helpContext) != mrYes)
+      continue;
+    if ((options & sdPerformCreate) && (path.isEmpty() || !QDir().mkpath(path))) {
+      MessageDlg(QStringLiteral("Unable to create directory ") + chosen, mtError, mbOK, helpContext);
+      continue;
+    }
+    break;
+  }
+  directory = chosen;
+  return true;
 }
 
 } // namespace vcl

@@ -88,6 +88,10 @@ QPrinter *Printer();
 
 // Folder choice; directory is the start folder on entry and the chosen one on OK.
 bool SelectDirectory(const QString &caption, const QString &root, QString &directory);
+// The class library's form with options (vcl_selectdir.h): without sdAllowCreate a folder that
+// does not exist is refused; with sdPrompt the user confirms that it is to be made, and with
+// sdPerformCreate it is made before the call returns.
+bool SelectDirectory(QString &directory, unsigned options, int helpContext);
 
 // "Desc|*.ext|Desc2|*.a;*.b" as Qt name filters: "Desc (*.ext)", "Desc2 (*.a *.b)".
 QStringList QtNameFilters(const QString &filter);

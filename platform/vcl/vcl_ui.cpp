@@ -18,6 +18,7 @@
 #include "vcl_dialogs.h"
 #include "vcl_forms.h"
 #include "vcl_menus.h"
+#include "vcl_selectdir.h"
 #include "win.h"
 
 namespace vcl {
@@ -179,11 +180,10 @@ public:
   }
 
   bool SelectDirectory(const QString &caption, const QString &root, QString &directory) override {
-    const QString start = linuxDir(directory.isEmpty() ? root : directory);
-    const QString chosen = QFileDialog::getExistingDirectory(dialogParent(), caption, start);
-    if (chosen.isEmpty())
+    TSelectDirDialog dialog(dialogParent(), caption, directory.isEmpty() ? root : directory);
+    if (dialog.exec() != QDialog::Accepted)
       return false;
-    directory = win::toWindowsPath(chosen);
+    directory = dialog.Directory();
     return true;
   }
 

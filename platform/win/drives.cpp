@@ -7,16 +7,114 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 
 namespace win {
 
+QString decodeFileName(const QByteArray &bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char lead = b[i];
+    int length = 0;
+    char32_t code = 0, least = 0;
+    if (lead < 0x80)
+      length = 1, code = lead;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2, code = lead & 0x1F, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      length = 3, code = lead & 0x0F, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      length = 4, code = lead & 0x07, least = 0x10000;
+    bool valid = length > 0 && i + length <= n;
+    for (int k = 1; valid && k < length; ++k) {
+      if ((b[i + k] & 0xC0) != 0x80)
+        valid = false;
+      else
+        code = (code << 6) | (b[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last code point are not UTF-8.
+    if (valid && (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF))
+      valid = false;
+    if (!valid) {
+      out += QChar(char16_t(0xDC00 + lead));
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      out += QChar(QChar::highSurrogate(code));
+      out += QChar(QChar::lowSurrogate(code));
+    } else {
+      out += QChar(char16_t(code));
+    }
+    i += length;
+  }
+  return out;
+}
+
+QByteArray encodeFileName(const QString &name) {
+  QByteArray out;
+  out.reserve(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t u = name[i].unicode();
+    char32_t code = u;
+    if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(u, name[i + 1].unicode());
+      ++i;
+    } else if (u >= 0xDC80 && u <= 0xDCFF) {
+      out += char(u - 0xDC00); // a byte kept from a name that was not UTF-8
+      continue;
+    } else if (QChar::isSurrogate(u)) {
+      code = 0xFFFD;
+    }
+    if (code < 0x80) {
+      out += char(code);
+    } else if (code < 0x800) {
+      out += char(0xC0 | (code >> 6));
+      out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += char(0xE0 | (code >> 12));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    } else {
+      out += char(0xF0 | (code >> 18));
+      out += char(0x80 | ((code >> 12) & 0x3F));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
 namespace {
+
+bool statIs(const QString &path, mode_t type) {
+  struct stat st;
+  return ::stat(encodeFileName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+// The names in a folder, bytes kept.
+QStringList folderEntries(const QString &dir) {
+  QStringList names;
+  std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(encodeFileName(dir).constData()), ::closedir);
+  if (!d)
+    return names;
+  while (const dirent *e = ::readdir(d.get())) {
+    const QByteArray name(e->d_name);
+    if (name != "." && name != "..")
+      names << decodeFileName(name);
+  }
+  return names;
+}
 
 QString envValue(const char *name) {
   const char *v = std::getenv(name);
-  return v && *v ? QString::fromLocal8Bit(v) : QString();
+  return v && *v ? decodeFileName(QByteArray(v)) : QString();
 }
 
 bool hasDriveLetter(const QString &path) {
@@ -29,6 +127,9 @@ QString joinPath(const QString &base, const QString &name) {
 
 } // namespace
 
+bool isDirectory(const QString &linuxPath) { return statIs(linuxPath, S_IFDIR); }
+bool isRegularFile(const QString &linuxPath) { return statIs(linuxPath, S_IFREG); }
+
 QString driveRoot() {
   QString root = envValue("QV_ROOT");
   if (root.isEmpty()) {
@@ -38,11 +139,15 @@ QString driveRoot() {
       data = QDir::homePath() + QStringLiteral("/.local/share");
     root = data + QStringLiteral("/qv/drive_c");
   }
-  root = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-  if (!QFileInfo::exists(root)) {
+  if (QDir::isRelativePath(root))
+    root = QDir::currentPath() + QLatin1Char('/') + root;
+  root = QDir::cleanPath(root);
+  struct stat st;
+  const QByteArray native = encodeFileName(root);
+  if (::stat(native.constData(), &st) != 0) {
     // The drive holds the settings file and scratch images: nobody else gets to read it.
-    QDir().mkpath(QFileInfo(root).absolutePath());
-    const QByteArray native = QFile::encodeName(root);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(encodeFileName(root).toStdString()).parent_path(), ec);
     if (::mkdir(native.constData(), 0700) == 0)
       ::chmod(native.constData(), 0700);
   }
@@ -52,7 +157,7 @@ QString driveRoot() {
 bool resolveComponents(const QString &base, const QStringList &parts, QString *out, QString *error) {
   // Resolved names below base; ".." never climbs above base, as it never climbed above a drive's root.
   QStringList names;
-  bool parentExists = QFileInfo(base).isDir();
+  bool parentExists = isDirectory(base);
   // Whether every component resolved so far exists; ".." keeps it as it was for the parent.
   std::vector<bool> existed;
   for (const QString &part : parts) {
@@ -62,7 +167,7 @@ bool resolveComponents(const QString &base, const QStringList &parts, QString *o
       if (!names.isEmpty()) {
         names.removeLast();
         existed.pop_back();
-        parentExists = existed.empty() ? QFileInfo(base).isDir() : bool(existed.back());
+        parentExists = existed.empty() ? isDirectory(base) : bool(existed.back());
       }
       continue;
     }
@@ -70,8 +175,7 @@ bool resolveComponents(const QString &base, const QStringList &parts, QString *o
     bool exists = false;
     if (parentExists) {
       const QString dir = names.isEmpty() ? base : joinPath(base, names.join(QLatin1Char('/')));
-      const QStringList entries =
-          QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      const QStringList entries = folderEntries(dir);
       QStringList matches;
       for (const QString &entry : entries)
         if (entry.compare(part, Qt::CaseInsensitive) == 0)
@@ -84,7 +188,7 @@ bool resolveComponents(const QString &base, const QStringList &parts, QString *o
       }
       if (matches.size() == 1) {
         chosen = matches.front();
-        exists = QFileInfo(joinPath(dir, chosen)).isDir();
+        exists = isDirectory(joinPath(dir, chosen));
       }
     }
     names << chosen;
@@ -135,7 +239,8 @@ QString toWindowsPath(const QString &linuxPath) {
     p.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return p;
   }
-  const QString abs = QDir::cleanPath(QFileInfo(linuxPath).absoluteFilePath());
+  const QString abs =
+      QDir::cleanPath(QDir::isRelativePath(linuxPath) ? QDir::currentPath() + QLatin1Char('/') + linuxPath : linuxPath);
   const QString root = driveRoot();
   auto under = [](const QString &p, const QString &r) {
     return p == r || (r == QLatin1String("/") ? p.startsWith(r) : p.startsWith(r + QLatin1Char('/')));
@@ -170,7 +275,9 @@ QString programDirectory() {
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec)
     return QDir::currentPath();
-  return QFileInfo(QFile::decodeName(exe.c_str())).absolutePath();
+  const QString path = decodeFileName(QByteArray(exe.c_str()));
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 } // namespace win
@@ -188,7 +295,8 @@ bool ensureSystemFolders() {
       ok = false;
       continue;
     }
-    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) ok = false;
+    if (!isDirectory(path) && ::mkdir(encodeFileName(path).constData(), 0755) != 0)
+      ok = false;
   }
   return ok;
 }

@@ -23,7 +23,7 @@ QString findIn(const QString &folder, const QString &name, QString *error) {
   QString path;
   if (folder.isEmpty() || !resolveComponents(folder, {name}, &path, error))
     return QString();
-  return QFileInfo(path).isFile() ? path : QString();
+  return isRegularFile(path) ? path : QString();
 }
 
 } // namespace
@@ -62,7 +62,7 @@ HMODULE LoadLibrary(const QString &fileName) {
   if (!path.contains(QLatin1Char('/')))
     path.prepend(QStringLiteral("./"));
   dlerror();
-  void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  void *module = dlopen(encodeFileName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     lastError = dlMessage();
     return nullptr;

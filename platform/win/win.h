@@ -11,6 +11,17 @@
 
 namespace win {
 
+// ---- file names ----
+// A Linux file name is bytes. Names that are valid UTF-8 read as their text; every byte of a name
+// that is not keeps its value as a lone surrogate (U+DC80 + byte), so that the name survives the
+// trip through a QString and comes back as the same bytes. Touch the file system with
+// encodeFileName, never with the toolkit's lossy conversion.
+QString decodeFileName(const QByteArray &bytes);
+QByteArray encodeFileName(const QString &name);
+// File tests on such names.
+bool isDirectory(const QString &linuxPath);
+bool isRegularFile(const QString &linuxPath);
+
 // ---- drive map ----
 // "C:" is a private per-user folder (QV_ROOT, else $XDG_DATA_HOME/qv/drive_c, made with mode 0700);
 // "Z:" is "/". A path without a drive letter is a Linux path and is used as it is.

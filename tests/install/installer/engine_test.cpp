@@ -147,6 +147,17 @@ TEST_F(EngineTest, ProgramItemSendsTheThreeCommands) {
   EXPECT_EQ(server.commands, QStringList({"[CreateGroup(\"Accessories\")]"}));
   EXPECT_EQ(errors, QStringList({"ProgramItem5"}));
 
+  // Commas, quotes and brackets are quoted as the command language quotes; plain texts are not.
+  server.commands.clear();
+  server.refuseAfter = -1;
+  form->Install1->SetWindowGroupName("The \"Best\" Tools");
+  form->InstallFileGroup1->SetDestDir("C:\\Lumag, Deluxe");
+  form->ProgramItem3->SetDescription("Readme (Offers)");
+  form->ProgramItem3->AddToProgramManager();
+  EXPECT_EQ(server.commands,
+            QStringList({"[CreateGroup(\"The \"\"Best\"\" Tools\")]", "[ReplaceItem(\"Readme (Offers)\")]",
+                         "[AddItem(\"C:\\Lumag, Deluxe\\Readme.wri\",\"Readme (Offers)\",,0,,,\"C:\\Lumag, Deluxe\")]"}));
+
   // No Program Manager: the same error, silently skipped when nobody listens.
   dde::UnregisterServer("PROGMAN");
   form->Install1->ProgramManagerError = nullptr;

@@ -38,7 +38,9 @@ public:
 };
 
 // A stored (uncompressed) archive, so that a test can damage a member's bytes on disk.
-inline void writeZip(const QString &path, const std::vector<std::pair<QString, QByteArray>> &members) {
+// Members named in `links` are recorded as symbolic links, their data the link's target.
+inline void writeZip(const QString &path, const std::vector<std::pair<QString, QByteArray>> &members,
+                     const QStringList &links = {}) {
   int error = 0;
   zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   for (const auto &[name, data] : members) {
@@ -47,6 +49,8 @@ inline void writeZip(const QString &path, const std::vector<std::pair<QString, Q
     zip_source_t *src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
     const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
     zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    if (links.contains(name))
+      zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16);
   }
   zip_close(z);
 }

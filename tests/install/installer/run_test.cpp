@@ -6,6 +6,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <functional>
+#include <map>
+#include <filesystem>
+#include <set>
+#include <QPushButton>
+#include <QLineEdit>
+#include <cstdlib>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "Idcf.h"
@@ -62,12 +69,13 @@ protected:
     vcl::setUi(previous);
   }
   QString medium() const { return QDir(mediumDir.path()).filePath("disk"); }
-  void writeMedium(bool secondDisk = true) {
+  // `big` makes veldra.exe span many blocks of the unzip library; `links` are stored as links.
+  void writeMedium(bool secondDisk = true, qsizetype big = 0, const QStringList &links = {}) {
     QDir().mkpath(medium());
     std::vector<std::pair<QString, QByteArray>> disk1{{"xyzzy.exe", "installer"}};
     for (const QString &f : programFiles)
-      disk1.emplace_back(f, fixture::content(f));
-    fixture::writeZip(medium() + "/files1.zip", disk1);
+      disk1.emplace_back(f, f == "veldra.exe" && big ? QByteArray(big, 'v') : fixture::content(f));
+    fixture::writeZip(medium() + "/files1.zip", disk1, links);
     if (secondDisk)
       writeDisk2(medium() + "/files2.zip");
   }
@@ -93,10 +101,54 @@ protected:
       lst.write(list.toUtf8());
   }
   int start() { return RunProgram({.runLoop = false}); }
+  // A medium whose veldra.exe spans many blocks, the installer started, its commands recorded.
+  void startWithLongFile() {
+    writeMedium(true, 3 << 20);
+    writeHandOver();
+    ASSERT_EQ(start(), 0);
+    dde::RegisterServer("PROGMAN", &recorder);
+  }
+  void recordEnds(QStringList &events) {
+    MainForm->Install1->OnDoneCopyingFiles = [&events](QObject *) { events << "done copying"; };
+    MainForm->Install1->BadInstallation = [&events](QObject *) { events << "bad"; };
+  }
+  // The menu entries the real Program Manager server wrote, by their titles.
+  std::map<QString, QString> menuEntries() const {
+    std::map<QString, QString> entries;
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+    for (const QString &name : QDir(folder).entryList({"*.desktop"}, QDir::Files)) {
+      QFile f(folder + "/" + name);
+      f.open(QIODevice::ReadOnly);
+      const QString text = QString::fromUtf8(f.readAll());
+      QString title, exec;
+      for (const QString &line : text.split('\n')) {
+        if (line.startsWith("Name="))
+          title = line.mid(5);
+        if (line.startsWith("Exec="))
+          exec = line.mid(5);
+      }
+      entries[title] = exec;
+    }
+    return entries;
+  }
+  void forgetMenus() const {
+    QDir(qEnvironmentVariable("XDG_DATA_HOME")).removeRecursively();
+    QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+  }
+  // Runs the installation to its failure report and returns the reported text.
+  QString failedRunReport() {
+    if (ui.Pending() == 0)
+      ui.ExpectModal("dlgFG", vcl::mrOk);
+    ui.Expect(ScriptedUi::Exception, {}, {});
+    pressContinue();
+    EXPECT_EQ(exitCode, 1);
+    return ui.Questions().empty() ? QString() : ui.Questions().back().text;
+  }
   void pressContinue() { MainForm->Continue->click(); }
   QString installed(const QString &f) const { return win::toLinuxPath("C:\\LUMAG\\" + f); }
 
   DiskSwapUi ui;
+  fixture::RecordingServer recorder;
   vcl::Ui *previous = nullptr;
   QTemporaryDir mediumDir;
   QString windows;
@@ -168,8 +220,7 @@ TEST_F(RunTest, AbortAtTheDiskPromptKeepsDiskOneAndMakesNoIcons) {
   fixture::RecordingServer progman;
   dde::RegisterServer("PROGMAN", &progman);
   QStringList events;
-  MainForm->Install1->OnDoneCopyingFiles = [&](QObject *) { events << "done copying"; };
-  MainForm->Install1->BadInstallation = [&](QObject *) { events << "bad"; };
+  recordEnds(events);
   ui.ExpectModal("dlgFG", vcl::mrOk).ExpectMessage("Please Insert Disk #2", vcl::mrAbort);
   pressContinue();
   EXPECT_EQ(events, QStringList({"done copying", "bad"}));
@@ -218,13 +269,223 @@ TEST_F(RunTest, DamagedArchiveIsReportedNotCalledComplete) {
   zip.close();
   writeHandOver();
   ASSERT_EQ(start(), 0);
-  ui.ExpectModal("dlgFG", vcl::mrOk).Expect(ScriptedUi::Exception, {}, {});
-  pressContinue();
-  ASSERT_FALSE(ui.Questions().empty());
-  EXPECT_TRUE(ui.Questions().back().text.startsWith("Cannot extract readme.wri from ")) << ui.Questions().back().text.toStdString();
+  const QString report = failedRunReport();
+  EXPECT_EQ(report, "Cannot extract readme.wri from " + win::toWindowsPath(medium()) +
+                        "\\files1.zip: the archive is damaged.");
   EXPECT_FALSE(QFile::exists(installed("readme.wri")));
   EXPECT_TRUE(QFile::exists(installed("manual.wri")));
+}
+
+// A member bigger than the destination's free space is refused before it is written, and the
+// report says so; the unzip library sees the free space through QV_UZ_FREE_SPACE here.
+TEST_F(RunTest, FullDiskIsReportedInWords) {
+  writeMedium();
+  writeHandOver();
+  ASSERT_EQ(start(), 0);
+  setenv("QV_UZ_FREE_SPACE", "10", 1);
+  const QString report = failedRunReport();
+  unsetenv("QV_UZ_FREE_SPACE");
+  EXPECT_EQ(report, "Cannot extract manual.doc from " + win::toWindowsPath(medium()) +
+                        "\\files1.zip: the disk is full (not enough free space in C:\\LUMAG).");
+  EXPECT_TRUE(QDir(win::toLinuxPath("C:\\LUMAG")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(RunTest, LinkMemberIsRefusedAndReported) {
+  writeMedium(true, 0, {"manual.wri"});
+  writeHandOver();
+  ASSERT_EQ(start(), 0);
+  const QString report = failedRunReport();
+  EXPECT_TRUE(report.endsWith("files1.zip: it is stored as a symbolic link, and links are never installed."))
+      << report.toStdString();
+  EXPECT_FALSE(QFileInfo(installed("manual.wri")).exists());
+  EXPECT_FALSE(QFileInfo(installed("manual.wri")).isSymLink());
+}
+
+// The progress dialog must reach the screen while the files are extracted: the gauge's painted
+// value follows the value set before each file, and during a long member the window still answers.
+TEST_F(RunTest, ProgressDialogPaintsWhileFilesAreExtracted) {
+  startWithLongFile();
+  TGauge *gauge = MainForm->CopyFileDlg1->Form()->Gauge1;
+  std::vector<int> set, painted;
+  const auto hook = MainForm->Install1->OnCopyingFileEvent;
+  MainForm->Install1->OnCopyingFileEvent = [&](QObject *s, TInstallFile *f) {
+    hook(s, f);
+    set.push_back(gauge->Progress());
+    painted.push_back(gauge->PaintedProgress());
+  };
+  int blocks = 0;
+  bool repaintedDuringMember = false;
+  const auto keepAlive = MainForm->Install1->OnExtractProgress;
+  MainForm->Install1->OnExtractProgress = [&](QObject *s, TInstallFile *f, int64_t done, int64_t total) {
+    if (f->FileName() == "veldra.exe" && done > 0 && ++blocks == 2)
+      gauge->SetProgress(77); // an update the window must paint before the member is done
+    keepAlive(s, f, done, total);
+    if (gauge->PaintedProgress() == 77)
+      repaintedDuringMember = true;
+    usleep(50 * 1000 / 16); // a slow disk, so that the window's timing counts
+  };
+  ui.ExpectModal("dlgFG", vcl::mrOk).ExpectModal("dlgSelectProgmanGroup", vcl::mrOk).ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  ASSERT_EQ(set.size(), 13u);
+  EXPECT_EQ(painted, set);
+  EXPECT_GT(std::set<int>(painted.begin(), painted.end()).size(), 5u);
+  EXPECT_GT(blocks, 10);
+  EXPECT_TRUE(repaintedDuringMember);
+  EXPECT_EQ(exitCode, 0);
+}
+
+// Abort on the progress dialog stops the member being written, leaves no part of it behind and
+// ends the installation as an abort does.
+TEST_F(RunTest, AbortOnTheProgressDialogStopsInTheMiddleOfAFile) {
+  startWithLongFile();
+  QStringList events;
+  recordEnds(events);
+  const auto keepAlive = MainForm->Install1->OnExtractProgress;
+  MainForm->Install1->OnExtractProgress = [&](QObject *s, TInstallFile *f, int64_t done, int64_t total) {
+    if (f->FileName() == "veldra.exe" && done > 0)
+      MainForm->CopyFileDlg1->Form()->findChild<QPushButton *>("btnAbort")->click();
+    keepAlive(s, f, done, total);
+  };
+  ui.ExpectModal("dlgFG", vcl::mrOk);
+  pressContinue();
+  EXPECT_EQ(events, QStringList({"done copying", "bad"}));
+  EXPECT_TRUE(QFile::exists(installed("readme.wri")));
+  const QStringList left = QDir(win::toLinuxPath("C:\\LUMAG")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left, QStringList({"manual.doc", "manual.wri", "readme.wri"}));
+  EXPECT_TRUE(recorder.commands.isEmpty());
+  EXPECT_EQ(exitCode, 0);
+}
+
+// The medium's folder travels as bytes from the hand-over note to the archive paths.
+TEST_F(RunTest, MediumFolderWhoseNameIsNotUtf8) {
+  writeMedium();
+  const QByteArray odd = QFile::encodeName(mediumDir.path()) + "/disk\xe9\xff";
+  ASSERT_EQ(::rename(QFile::encodeName(medium()).constData(), odd.constData()), 0);
+  writeHandOver();
+  QFile sdt(windows + "/xyzzy.sdt");
+  ASSERT_TRUE(sdt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  sdt.write(QByteArray("Z:" + odd).replace('/', '\\') + "\r\n");
+  sdt.close();
+  ASSERT_EQ(start(), 0);
+  dde::RegisterServer("PROGMAN", &recorder);
+  ui.ExpectModal("dlgFG", vcl::mrOk).ExpectModal("dlgSelectProgmanGroup", vcl::mrOk).ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  std::error_code ec;
+  std::filesystem::remove_all(odd.toStdString(), ec);
+  EXPECT_EQ(exitCode, 0);
+  for (const QString &f : programFiles)
+    EXPECT_TRUE(QFile::exists(installed(f))) << f.toStdString();
+}
+
+// The browse button's chooser takes a folder that does not exist yet and makes it once confirmed.
+TEST_F(RunTest, BrowseChoosesAFolderThatDoesNotExistYet) {
+  writeMedium();
+  writeHandOver();
+  QDir(win::toLinuxPath("C:\\NEWLUMAG")).removeRecursively();
+  ASSERT_EQ(start(), 0);
+  dde::RegisterServer("PROGMAN", &recorder);
+  ui.ExpectModal("dlgFG", [](vcl::TForm &f) {
+    f.findChild<QPushButton *>("sbDstDir")->click();
+    EXPECT_EQ(f.findChild<QLineEdit *>("edDstDir")->text(), "C:\\NEWLUMAG");
+    return int(vcl::mrOk);
+  });
+  ScriptedUi::Answer chosen;
+  chosen.result = 1;
+  chosen.fileName = "C:\\NEWLUMAG";
+  ui.Expect(ScriptedUi::Folder, {}, chosen).ExpectMessage("The specified directory does not exist. Create it?", vcl::mrYes);
+  ui.ExpectModal("dlgSelectProgmanGroup", vcl::mrOk).ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(QFile::exists(win::toLinuxPath("C:\\NEWLUMAG\\veldra.exe")));
+  EXPECT_EQ(recorder.commands[2], "[AddItem(C:\\NEWLUMAG\\veldra.exe,QV XPD,,0,,,C:\\NEWLUMAG)]");
+}
+
+TEST(DestinationField, LinuxFoldersAreKeptInWindowsForm) {
+  const QString home = QDir::homePath();
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"C:\\LUMAG", "C:\\LUMAG"},          {"d:\\tools", "d:\\tools"},
+      {"%s", "%s"},                          {"", ""},
+      {"/opt/lumag", "Z:\\opt\\lumag"},      {"/", "Z:\\"},
+      {"\\LUMAG", "C:\\LUMAG"},            {"~/lumag", win::toWindowsPath(home + "/lumag")},
+      {"lumag/bin", win::toWindowsPath(home + "/lumag/bin")},
+  };
+  for (const auto &[typed, kept] : cases)
+    EXPECT_EQ(DestinationFromField(typed), kept) << typed.toStdString();
+}
+
+// A folder typed in Linux form installs there and gives menu entries that start the installed
+// files: no backslash in any Exec line, documents through the desktop's opener.
+TEST_F(RunTest, LinuxFolderTypedIntoTheFieldGivesWorkingMenuEntries) {
+  forgetMenus();
+  writeMedium();
+  writeHandOver();
+  ASSERT_EQ(start(), 0);
+  const QString folder = QDir(mediumDir.path()).filePath("home/me/lumag");
+  ui.ExpectModal("dlgFG", [&](vcl::TForm &f) {
+    f.findChild<QLineEdit *>("edDstDir")->setText(folder);
+    return int(vcl::mrOk);
+  });
+  ui.ExpectModal("dlgSelectProgmanGroup", vcl::mrOk).ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(MainForm->InstallFileGroup1->DestDir(), win::toWindowsPath(folder));
+  EXPECT_TRUE(QFile::exists(folder + "/veldra.exe"));
+  const auto entries = menuEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries.at("Manual DOC"), "xdg-open " + folder + "/manual.doc");
+  for (const auto &[title, exec] : entries) {
+    EXPECT_FALSE(exec.contains('\\')) << exec.toStdString();
+    EXPECT_TRUE(exec.endsWith(folder + "/" + (title == "QV XPD" ? "veldra.exe" : title == "Readme Offers" ? "readme.wri"
+                                                                                  : title == "Manual WRI"  ? "manual.wri"
+                                                                                                           : "manual.doc")))
+        << exec.toStdString();
+  }
+}
+
+// A comma in the folder and quotes in the group name reach Program Manager inside their
+// arguments: the group and its four icons are made and the run completes.
+TEST_F(RunTest, CommaInTheFolderAndQuotesInTheGroupMakeTheIcons) {
+  forgetMenus();
+  writeMedium();
+  writeHandOver();
+  ASSERT_EQ(start(), 0);
+  ui.ExpectModal("dlgFG", [](vcl::TForm &f) {
+    f.findChild<QLineEdit *>("edDstDir")->setText("C:\\Lumag, Deluxe");
+    return int(vcl::mrOk);
+  });
+  ui.ExpectModal("dlgSelectProgmanGroup", [](vcl::TForm &f) {
+    f.findChild<QComboBox *>("cbGroup")->setEditText("The \"Best\" Tools");
+    return int(vcl::mrOk);
+  });
+  ui.ExpectModal("dlgGI", vcl::mrOk);
+  pressContinue();
+  EXPECT_EQ(exitCode, 0);
+  const QString folder = win::toLinuxPath("C:\\Lumag, Deluxe");
+  const auto entries = menuEntries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries.at("QV XPD"), "xdg-open \"" + folder + "/veldra.exe\"");
+  QStringList groups = QDir(qEnvironmentVariable("XDG_DATA_HOME") + "/desktop-directories").entryList({"*.directory"});
+  ASSERT_EQ(groups.size(), 1);
+  QFile group(qEnvironmentVariable("XDG_DATA_HOME") + "/desktop-directories/" + groups[0]);
+  ASSERT_TRUE(group.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(group.readAll().contains("Name=The \"Best\" Tools\n"));
+}
+
+// Icons that Program Manager refuses are named in an error box, and the completion box with its
+// "properly setup" is not shown.
+TEST_F(RunTest, RefusedIconsAreReportedNotCalledComplete) {
+  writeMedium();
+  writeHandOver();
+  ASSERT_EQ(start(), 0);
+  fixture::RecordingServer progman;
+  progman.refuseAfter = 4; // the first icon and the second's group; then nothing more
+  dde::RegisterServer("PROGMAN", &progman);
+  ui.ExpectModal("dlgFG", vcl::mrOk).ExpectModal("dlgSelectProgmanGroup", vcl::mrOk);
+  ui.ExpectMessage("The files were installed, but Program Manager could not make the group \"Image Lumagrain XPD\" "
+                   "or these icons in it: Manual WRI, Manual DOC, Readme Offers.");
+  pressContinue();
   EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(QFile::exists(installed("veldra.exe")));
 }
 
 TEST_F(RunTest, HandOverFileFailures) {

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -212,6 +214,24 @@ TEST(CopySetupFile, CopiesEveryLengthAroundTheBlockSize) {
     EXPECT_EQ(readAll(dir.path() + "/out"), data) << size;
   }
   EXPECT_THROW(setup::CopySetupFile(dir.path() + "/none", dir.path() + "/out"), setup::SetupError);
+}
+
+// A medium folder whose name is not UTF-8: setup still finds its library and its files, and the
+// note it leaves holds the folder's own bytes, so that the installer finds the medium again.
+TEST_F(Setup, MediumInAFolderWhoseNameIsNotUtf8) {
+  makeMedium(1);
+  const QByteArray odd = QFile::encodeName(dir.path()) + "/disk\xe9\xff";
+  ASSERT_EQ(::rename(QFile::encodeName(medium).constData(), odd.constData()), 0);
+  // Started through a link with a plain name; the program's own path is the folder's real name.
+  ASSERT_EQ(::symlink((odd + "/setup").constData(), QFile::encodeName(dir.path() + "/run-setup").constData()), 0);
+  const Outcome r = start(dir.path() + "/run-setup", {});
+  std::error_code ec;
+  std::filesystem::remove_all(odd.toStdString(), ec);
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(readAll(windows + "/xyzzy.exe"), readAll(installer));
+  QByteArray expected = "Z:" + odd + "\r\n";
+  expected.replace('/', '\\');
+  EXPECT_EQ(readAll(windows + "/xyzzy.sdt"), expected);
 }
 
 } // namespace

@@ -7,8 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -143,6 +149,102 @@ TEST_F(Unzip, WindowsFoldersGoThroughTheDriveMap) {
   writeArchive(zipPath(), {{"uzdll20.dll", "lib"}});
   EXPECT_EQ(extract(QFile::encodeName(zipPath()).constData(), "uzdll20.dll", "c:\\windows\\system", 1, 0), 0);
   EXPECT_EQ(readAll(win::toLinuxPath("C:\\WINDOWS\\SYSTEM\\uzdll20.dll")), "lib");
+}
+
+TEST_F(Unzip, LinkMembersAreRefusedNeverWrittenAsFiles) {
+  writeArchive(zipPath(), {{"veldra.exe", "/etc/passwd", false, 0120777}, {"plain.dll", "x"}});
+  EXPECT_EQ(run("veldra.exe"), UZ_LINK_REFUSED);
+  EXPECT_TRUE(outEntries().isEmpty()) << outEntries().join(",").toStdString();
+  EXPECT_EQ(run("plain.dll"), UZ_OK);
+}
+
+// A member larger than the free space is refused before a byte is written; the library sees the
+// free space through QV_UZ_FREE_SPACE here, as it would see a nearly full disk.
+TEST_F(Unzip, MemberLargerThanTheFreeSpaceIsRefusedUpFront) {
+  writeArchive(zipPath(), {{"big.dat", QByteArray(200000, '\0')}, {"small.dat", "x"}});
+  ASSERT_EQ(setenv("QV_UZ_FREE_SPACE", "100000", 1), 0);
+  EXPECT_EQ(run("big.dat"), UZ_DISK_FULL);
+  EXPECT_EQ(run("small.dat"), UZ_OK);
+  unsetenv("QV_UZ_FREE_SPACE");
+  EXPECT_EQ(outEntries(), QStringList{"small.dat"});
+  EXPECT_EQ(run("big.dat"), UZ_OK);
+}
+
+struct Progress {
+  std::vector<int64_t> done;
+  int64_t total = -1;
+  size_t stopAfter = 1000000;
+  static int report(void *context, int64_t done, int64_t total) {
+    auto *p = static_cast<Progress *>(context);
+    p->done.push_back(done);
+    p->total = total;
+    return p->done.size() > p->stopAfter ? 1 : 0;
+  }
+};
+
+TEST_F(Unzip, ProgressBetweenBlocksAndCancelLeavesNothing) {
+  auto extract = reinterpret_cast<EXTRACTZIPFILESPROGRESSFn>(win::GetProcAddress(module, "EXTRACTZIPFILESPROGRESS"));
+  ASSERT_NE(extract, nullptr);
+  const QByteArray data = payload() + payload() + payload(); // several blocks
+  writeArchive(zipPath(), {{"veldra.exe", data}});
+  const QByteArray archive = QFile::encodeName(zipPath()), folder = QFile::encodeName(out());
+  Progress all;
+  EXPECT_EQ(extract(archive, "veldra.exe", folder, Progress::report, &all), UZ_OK);
+  EXPECT_EQ(all.total, data.size());
+  ASSERT_GE(all.done.size(), 3u);
+  EXPECT_EQ(all.done.front(), 0);
+  EXPECT_EQ(all.done.back(), data.size());
+  EXPECT_TRUE(std::is_sorted(all.done.begin(), all.done.end()));
+
+  ASSERT_TRUE(QFile::remove(out() + "/veldra.exe"));
+  Progress stopped;
+  stopped.stopAfter = 1;
+  EXPECT_EQ(extract(archive, "veldra.exe", folder, Progress::report, &stopped), UZ_CANCELLED);
+  EXPECT_TRUE(outEntries().isEmpty()) << outEntries().join(",").toStdString();
+}
+
+// A process killed in the middle of a member leaves nothing that the next extraction into that
+// folder does not remove; here the writer kills itself from its progress callback.
+TEST_F(Unzip, KilledExtractionLeavesNoTemporaryFileBehind) {
+  auto extract = reinterpret_cast<EXTRACTZIPFILESPROGRESSFn>(win::GetProcAddress(module, "EXTRACTZIPFILESPROGRESS"));
+  writeArchive(zipPath(), {{"veldra.exe", payload() + payload()}, {"other.dll", "x"}});
+  const QByteArray archive = QFile::encodeName(zipPath()), folder = QFile::encodeName(out());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    extract(archive, "veldra.exe", folder, [](void *, int64_t done, int64_t) {
+      if (done > 0)
+        raise(SIGKILL);
+      return 0;
+    }, nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // A named leftover of a dead writer, as a file system without unnamed files would leave one.
+  const QString stale = out() + QString("/.uzdll20-%1-veldra.exe.AbCdEf").arg(child);
+  QFile leftover(stale);
+  ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  leftover.write("half");
+  leftover.close();
+  EXPECT_EQ(run("other.dll"), UZ_OK);
+  EXPECT_EQ(outEntries(), QStringList{"other.dll"});
+}
+
+// Folder and archive names that are not UTF-8 are bytes and stay bytes.
+TEST_F(Unzip, NamesThatAreNotUtf8KeepTheirBytes) {
+  const QByteArray folder = QFile::encodeName(dir.path()) + "/caf\xe9 \xff";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  writeArchive(zipPath(), {{"readme.wri", "hello"}});
+  const QByteArray archive = folder + "/files1.zip";
+  ASSERT_EQ(::rename(QFile::encodeName(zipPath()).constData(), archive.constData()), 0);
+  EXPECT_EQ(extract(archive.constData(), "readme.wri", folder.constData(), 1, 0), UZ_OK);
+  struct stat st;
+  EXPECT_EQ(::stat((folder + "/readme.wri").constData(), &st), 0);
+  EXPECT_EQ(st.st_size, 5);
+  std::error_code ec;
+  std::filesystem::remove_all(folder.toStdString(), ec); // beyond what the temporary folder can name
 }
 
 } // namespace

@@ -77,6 +77,17 @@ protected:
     dde::RemoveProgramManager();
   }
   bool exec(const QString &command) { return conv.ExecuteMacro(command, false); }
+  // An executable file veldra.exe in a new folder of drive C:; returns the folder's Linux path.
+  QString makeProgram(const QString &windowsFolder) const {
+    EXPECT_TRUE(win::ensureSystemFolders());
+    const QString folder = win::toLinuxPath(windowsFolder);
+    EXPECT_TRUE(QDir().mkpath(folder));
+    QFile program(folder + "/veldra.exe");
+    EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return folder;
+  }
   // Every file below the two XDG folders, relative to them.
   QStringList allFiles() const {
     QStringList files;
@@ -109,13 +120,7 @@ protected:
 
 TEST_F(ProgMan, InstallersCommandsMakeAGroupAndItsItems) {
   EXPECT_TRUE(dde::ProgramManagerPresent());
-  ASSERT_TRUE(win::ensureSystemFolders());
-  const QString lumag = win::toLinuxPath("C:\\LUMAG");
-  ASSERT_TRUE(QDir().mkpath(lumag));
-  QFile program(lumag + "/veldra.exe");
-  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-  program.close();
-  program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QString lumag = makeProgram("C:\\LUMAG");
   QFile document(lumag + "/manual.wri");
   ASSERT_TRUE(document.open(QIODevice::WriteOnly));
   document.close();
@@ -161,7 +166,9 @@ TEST_F(ProgMan, InstallersCommandsMakeAGroupAndItsItems) {
 TEST_F(ProgMan, RefusesAnythingButTheThreeCommands) {
   const char *refused[] = {
       "[AddItem(x.exe,No Group,,0,,,)]", // no group yet
-      "[CreateGroup(Unquoted)]",
+      "[CreateGroup(\"a\",\"b\")]",
+      "[CreateGroup(\"unended)]",
+      "[CreateGroup(un\"quoted)]",
       "[CreateGroup(\"a\")] ",
       " [CreateGroup(\"a\")]",
       "[CreateGroup(\"a\")][CreateGroup(\"b\")]",
@@ -184,11 +191,12 @@ TEST_F(ProgMan, RefusesAnythingButTheThreeCommands) {
       "[AddItem(x.exe,A, B,,0,,,)]",          // a comma in the description shifts every field
       "[AddItem(x.exe,Desc,,zero,,,)]",       // index not a number
       "[AddItem(x.exe,Desc,,0,1,2,)]",        // positions are not taken
-      "[AddItem(\"x.exe\",Desc,,0,,,)]",      // quotes are not part of this form
+      "[AddItem(\"x.exe\"y,Desc,,0,,,)]",     // text after the closing quote
+      "[AddItem(x.exe,Desc (2),,0,,,)]",      // a parenthesis must be quoted
       "[AddItem(,Desc,,0,,,)]",               // no command
       "[AddItem(x.exe,Desc\nExec=evil,,0,,,)]",
       "[AddItem(x.exe,[Desktop Entry],,0,,,)]",
-      "[ReplaceItem(Desc)]",
+      "[ReplaceItem(Desc,Other)]",
   };
   for (const char *command : refusedItems)
     EXPECT_FALSE(exec(command)) << command;
@@ -215,6 +223,31 @@ TEST_F(ProgMan, NamesCannotEscapeTheirFoldersOrAddKeys) {
   EXPECT_EQ(filesIn(data + "/desktop-directories", "*").size(), 3);
 }
 
+// Commas, quotes and brackets reach the menu files whole when they are quoted as the command
+// language quotes; commandArgument makes that form and the server reads it back.
+TEST_F(ProgMan, QuotedArgumentsKeepCommasAndQuotes) {
+  const QString folder = makeProgram("C:\\Lumag, Deluxe");
+
+  EXPECT_EQ(dde::commandArgument("C:\\LUMAG"), "C:\\LUMAG");
+  EXPECT_EQ(dde::commandArgument("Plain", true), "\"Plain\"");
+  EXPECT_EQ(dde::commandArgument("The \"Best\" [Tools]"), "\"The \"\"Best\"\" [Tools]\"");
+  const QString group = "The \"Best\" [Tools]", title = "QV, the (XPD) one";
+  ASSERT_TRUE(exec("[CreateGroup(" + dde::commandArgument(group, true) + ")]"));
+  ASSERT_TRUE(exec("[ReplaceItem(" + dde::commandArgument(title, true) + ")]"));
+  ASSERT_TRUE(exec("[AddItem(" + dde::commandArgument("C:\\Lumag, Deluxe\\veldra.exe") + "," +
+                   dde::commandArgument(title) + ",,0,,," + dde::commandArgument("C:\\Lumag, Deluxe") + ")]"));
+  EXPECT_EQ(conv.RequestData("Groups"), group + "\r\n");
+  const QStringList items = filesIn(data + "/applications", "*.desktop");
+  ASSERT_EQ(items.size(), 1);
+  const QString path = data + "/applications/" + items[0];
+  EXPECT_EQ(key(path, "Name"), title);
+  EXPECT_EQ(key(path, "Exec"), "\"" + folder + "/veldra.exe\"");
+  EXPECT_EQ(key(path, "Path"), folder);
+  // Unquoted arguments are the language's plain form.
+  EXPECT_TRUE(exec("[CreateGroup(Unquoted)]"));
+  EXPECT_EQ(server->CurrentGroup(), "Unquoted");
+}
+
 TEST(ExecLine, ArgumentsAreQuotedByTheDesktopRules) {
   struct Case {
     const char *argument, *expected;
@@ -233,12 +266,7 @@ TEST(ExecLine, ArgumentsAreQuotedByTheDesktopRules) {
 }
 
 TEST_F(ProgMan, ExecLineOfAProgramWithReservedCharactersReadsBack) {
-  const QString folder = win::toLinuxPath("C:\\MY $APPS");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile program(folder + "/veldra.exe");
-  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-  program.close();
-  program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QString folder = makeProgram("C:\\MY $APPS");
   ASSERT_TRUE(exec("[CreateGroup(\"G\")]"));
   ASSERT_TRUE(exec("[AddItem(C:\\MY $APPS\\veldra.exe,Pct 100%,,0,,,C:\\MY $APPS)]"));
   const QStringList items = filesIn(data + "/applications", "*.desktop");

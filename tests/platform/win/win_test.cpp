@@ -135,6 +135,25 @@ TEST(WinDriveMap, WindowsFormOfLinuxPaths) {
     EXPECT_EQ(win::toLinuxPath(win::toWindowsPath(p)), p);
 }
 
+// Names are bytes: whatever a folder is called, decoding and encoding give its bytes back, and
+// the drive map finds it without regard to case like any other.
+TEST(WinDriveMap, NamesThatAreNotUtf8KeepTheirBytes) {
+  const QByteArray names[] = {"plain", "caf\xc3\xa9", "caf\xe9", "\xff\xfe", "\xc0\xaf", "\xed\xa0\x80",
+                              "\xed\xb2\x80", "\xf0\x9f\x98\x80", "\xf0\x9f\x98", "\xf4\x90\x80\x80", "x\xe2\x82"};
+  for (const QByteArray &name : names)
+    EXPECT_EQ(win::encodeFileName(win::decodeFileName(name)), name) << name.toHex().toStdString();
+  EXPECT_EQ(win::decodeFileName("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+  EXPECT_NE(win::decodeFileName("caf\xe9"), win::decodeFileName("caf\xef\xbf\xbd")); // not replaced
+
+  const QByteArray folder = QFile::encodeName(root()) + "/Disk\xe9";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QString found = win::toLinuxPath(win::toWindowsPath(win::decodeFileName(folder)).replace("Disk", "DISK") + "\\SUB");
+  EXPECT_EQ(win::encodeFileName(found), folder + "/SUB");
+  EXPECT_TRUE(win::isDirectory(win::decodeFileName(folder)));
+  EXPECT_FALSE(win::isRegularFile(win::decodeFileName(folder)));
+  ::rmdir(folder.constData());
+}
+
 using AnswerFn = int (*)();
 
 TEST(WinLibraries, BareNameIsFoundBesideTheProgramWithoutRegardToCase) {

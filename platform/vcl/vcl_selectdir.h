@@ -1,0 +1,36 @@
+// The folder chooser: a tree of the folders to browse and a field holding the folder, in which a
+// name that does not exist yet may be typed (an installer chooses folders it will make). What to
+// do with such a folder is the caller's business (SelectDirectory with its options).
+#pragma once
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QFileSystemModel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace vcl {
+
+class TSelectDirDialog : public QDialog {
+  Q_OBJECT
+public:
+  // start: the folder shown first, in Windows or Linux form.
+  TSelectDirDialog(QWidget *parent, const QString &caption, const QString &start);
+  // The folder in the field, in Windows form.
+  QString Directory() const;
+  QLineEdit *edFolder;
+  QTreeView *Folders;
+  QPushButton *btnOk;
+
+private:
+  void showFolder(const QString &linuxPath);
+  QFileSystemModel *model_;
+};
+
+// Options of SelectDirectory, as the class library names them.
+enum TSelectDirOpt : unsigned { sdAllowCreate = 1, sdPerformCreate = 2, sdPrompt = 4 };
+using TSelectDirOpts = unsigned;
+
+} // namespace vcl

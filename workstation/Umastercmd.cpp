@@ -161,14 +161,6 @@ void TMASTERFORM::PrinterSetup1Click() { Printing::PrinterSetup1Click(); }
 void TMASTERFORM::PrintClick() { Printing::PrintClick(); }
 void TMASTERFORM::PrintPreviewClick() { Printing::PrintPreviewClick(); }
 void TMASTERFORM::QuickPrint1Click() { Printing::QuickPrint1Click(); }
-void TMASTERFORM::DosShell1Click() {}
-void TMASTERFORM::MUser1Click() {}
-void TMASTERFORM::MUser2Click() {}
-void TMASTERFORM::MUser3Click() {}
-void TMASTERFORM::MUser4Click() {}
-void TMASTERFORM::MUser5Click() {}
-void TMASTERFORM::MUser6Click() {}
-void TMASTERFORM::SetupPaths1Click() {}
 void TMASTERFORM::PastefromClipboard1Click() {}
 void TMASTERFORM::Import1Click() {}
 // The printer page's mosaic icon runs the resize command.

@@ -152,13 +152,18 @@ void TLAUNCH::FormCreate() {
 }
 
 void TLAUNCH::FormClose(TCloseAction &) {
-  {
+  // A file that cannot be written is reported and the form still closes: the form has no other
+  // way out, and kept open it would hold the whole program. The frame then shows what the file
+  // holds.
+  try {
     TIniFile ini(ProgramIniFile);
     ini.WriteString(MenuItemsSection, "ShellName", ProgramName->text());
     ini.WriteString(MenuItemsSection, "Parameters", Parameters->text());
     ini.WriteString(MenuItemsSection, "WDirectory", WorkingDirectory->text());
     for (int n = 1; n <= 6; ++n)
       ini.WriteString(MenuItemsSection, QString("User%1").arg(n), User(n)->text());
+  } catch (...) {
+    HandleException();
   }
   FormCreate();
 }

@@ -175,13 +175,16 @@ protected:
     ASSERT_NE(LAUNCH, nullptr);
   }
   // "User Item's Setup", with the script's edits made before the OK button closes the form.
-  void setUp(std::function<void(TLAUNCH &)> edit) {
+  // A box the close shows is scripted by thenExpect.
+  void setUp(std::function<void(TLAUNCH &)> edit, const std::function<void()> &thenExpect = {}) {
     ui.ExpectModal("LAUNCH", [edit](TForm &form) {
       auto &l = static_cast<TLAUNCH &>(form);
       edit(l);
       l.BitBtn1->click();
       return int(mrNone);
     });
+    if (thenExpect)
+      thenExpect();
     MASTERFORM->SetupPaths1->Click();
   }
   // A program that writes its working folder and its arguments, one a line, into a file.
@@ -249,6 +252,17 @@ TEST_F(LaunchTest, ClosingTheSetupWritesTheSectionAndDressesTheFrameAndTheNextRu
   EXPECT_EQ(LAUNCH->user6->text(), "C:\\Tools\\prog6.exe");
   EXPECT_EQ(MASTERFORM->MUser6->Caption(), "C:\\Tools\\prog6.exe");
   EXPECT_EQ(centreOf(managerButton(2)), QColor(Qt::red));
+}
+
+TEST_F(LaunchTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSetupStillCloses) {
+  start();
+  ASSERT_TRUE(QDir().mkpath(iniPath())); // a folder where the file should be
+  setUp([](TLAUNCH &l) { l.user1->setText("C:\\Tools\\new.exe"); },
+        [&] { ui.ExpectException("Unable to write to veldra.INI"); });
+  EXPECT_FALSE(LAUNCH->Visible());
+  EXPECT_EQ(LAUNCH->user1->text(), "User Item 1");
+  EXPECT_EQ(MASTERFORM->MUser1->Caption(), "User Item 1");
+  QDir(iniPath()).removeRecursively();
 }
 
 TEST_F(LaunchTest, AClickIntoAFileEditBrowsesAndCancellingKeepsTheText) {

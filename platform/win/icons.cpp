@@ -29,6 +29,8 @@ struct Bytes {
   quint32 u16(qint64 at) const { return u8(at) | u8(at + 1) << 8; }
   quint32 u32(qint64 at) const { return u16(at) | u16(at + 2) << 16; }
   QByteArray mid(qint64 at, qint64 n) const { return in(at, n) ? d.mid(at, n) : QByteArray(); }
+  // Up to n bytes: a length rounded up to the alignment may pass the end of the file.
+  QByteArray upTo(qint64 at, qint64 n) const { return in(at, 0) ? d.mid(at, std::min(n, d.size() - at)) : QByteArray(); }
 };
 
 // One icon image of a group: its directory entry (the first 12 bytes of an ICO entry) and data.
@@ -185,11 +187,11 @@ QImage neIcon(const Bytes &b, qint64 ne, bool *isProgram) {
   }
   if (groups.empty())
     return {};
-  const QByteArray group = b.mid(groups.front().offset, groups.front().length);
+  const QByteArray group = b.upTo(groups.front().offset, groups.front().length);
   return fromGroup(Bytes{group}, [&](quint32 id) {
     for (const Resource &r : icons)
       if (r.id == id)
-        return b.mid(r.offset, r.length);
+        return b.upTo(r.offset, r.length);
     return QByteArray();
   });
 }
@@ -268,8 +270,11 @@ unsigned ExtractIcon(const QString &file, int index, QImage *icon) {
   QFile f(path);
   if (index != 0 || path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
     return NotAnIconFile;
-  // Icon resources sit anywhere in a program; a few megabytes hold those of every usual one.
-  const QByteArray data = f.read(32 << 20);
+  // Only Windows programs and icon files are read whole (icon resources sit anywhere in a
+  // program; a few megabytes hold those of every usual one); of others the first bytes tell.
+  QByteArray data = f.peek(6);
+  if (data.startsWith("MZ") || data.startsWith(QByteArray("\0\0\1\0", 4)))
+    data = f.read(32 << 20);
   const Bytes b{data};
   QImage image;
   bool isProgram = false;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <tuple>
 #include <QToolButton>
 
 #include "Ulaunch.h"
@@ -91,16 +92,50 @@ void le32(QByteArray &b, quint32 v) { le16(b, v & 0xFFFF), le16(b, v >> 16); }
 
 // A 32-bit Windows program with one icon group of one icon: headers, one section ".rsrc" holding
 // the resource tree (type, name, language) and the two resources.
-QByteArray peWithIcon(QColor colour) {
+// An icon as a program holds it: the image of an ICO file's one entry, and the group that lists it
+// under the id 1.
+struct IconResource {
+  QByteArray image, group;
+};
+IconResource iconResource(QColor colour) {
   const QByteArray ico = icoBytes(colour);
-  // the icon image inside the ICO file: its one entry's data
   const quint32 imageSize = quint8(ico[14]) | quint8(ico[15]) << 8 | quint8(ico[16]) << 16 | quint32(quint8(ico[17])) << 24;
   const quint32 imageOffset = quint8(ico[18]) | quint8(ico[19]) << 8;
-  const QByteArray image = ico.mid(imageOffset, imageSize);
-  QByteArray group;
-  le16(group, 0), le16(group, 1), le16(group, 1);
-  group.append(ico.mid(6, 12));
-  le16(group, 1); // the icon's id
+  IconResource r{ico.mid(imageOffset, imageSize), {}};
+  le16(r.group, 0), le16(r.group, 1), le16(r.group, 1);
+  r.group.append(ico.mid(6, 12));
+  le16(r.group, 1);
+  return r;
+}
+
+// A 16-bit Windows program: a resource table of two types (icon, group icon) of one resource
+// each, the resources aligned to 16 bytes.
+QByteArray neWithIcon(QColor colour) {
+  const auto [image, group] = iconResource(colour);
+  QByteArray ne(0x40, '\0');
+  ne[0] = 'M', ne[1] = 'Z';
+  ne[0x3C] = 0x40;
+  QByteArray header(0x40, '\0');
+  header[0] = 'N', header[1] = 'E';
+  header[0x24] = 0x40; // the resource table right after this header
+  ne.append(header);
+  QByteArray table;
+  le16(table, 4);
+  const quint32 imageAt = 0x100, groupAt = (imageAt + quint32(image.size()) + 15) & ~15u;
+  for (auto [type, at, size] : {std::tuple{0x8003u, imageAt, quint32(image.size())},
+                                std::tuple{0x800Eu, groupAt, quint32(group.size())}}) {
+    le16(table, type), le16(table, 1), le32(table, 0);
+    le16(table, at >> 4), le16(table, (size + 15) >> 4), le16(table, 0x30), le16(table, 0x8001), le32(table, 0);
+  }
+  le16(table, 0);
+  ne.append(table);
+  ne.append(QByteArray(int(imageAt) - ne.size(), '\0')).append(image);
+  ne.append(QByteArray(int(groupAt) - ne.size(), '\0')).append(group);
+  return ne;
+}
+
+QByteArray peWithIcon(QColor colour) {
+  const auto [image, group] = iconResource(colour);
 
   const quint32 sectionRva = 0x1000, fileOffset = 0x200;
   QByteArray rsrc;
@@ -358,8 +393,9 @@ TEST_F(LaunchTest, ADocumentOpensWithTheDesktopsOpenerAndUserProgramsGetNoParame
 }
 
 TEST_F(LaunchTest, ButtonsShowTheIconOfTheProgramFileOrOfItsDesktopEntryElseTheProgramsOwn) {
-  const QString pe = dir.filePath("tool.exe"), script = recorder("quiet-tool"), listed = recorder("listed-tool");
+  const QString pe = dir.filePath("tool.exe"), ne = dir.filePath("OLDTOOL.EXE"), script = recorder("quiet-tool"), listed = recorder("listed-tool");
   writeFile(pe, peWithIcon(Qt::green));
+  writeFile(ne, neWithIcon(Qt::yellow));
   const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
   ASSERT_TRUE(QDir().mkpath(applications));
   const QString png = dir.filePath("blue.png");
@@ -374,12 +410,13 @@ TEST_F(LaunchTest, ButtonsShowTheIconOfTheProgramFileOrOfItsDesktopEntryElseTheP
     l.user2->setText(win::toWindowsPath(listed));
     l.user3->setText(script);
     l.user4->setText(broken);
-    l.user5->setText(dir.filePath("gone.exe"));
+    l.user5->setText(win::toWindowsPath(dir.filePath("oldtool.exe")));
     l.user6->setText(dir.filePath("blue.png"));
   });
   EXPECT_EQ(centreOf(managerButton(1)), QColor(Qt::green));
   EXPECT_EQ(centreOf(managerButton(2)), QColor(Qt::blue));
-  for (int n : {3, 4, 5, 6})
+  EXPECT_EQ(centreOf(managerButton(5)), QColor(Qt::yellow)) << "found without regard to case";
+  for (int n : {3, 4, 6})
     EXPECT_EQ(glyphOf(managerButton(n)), expectedGlyph(ProgramIcon(), managerButton(n))) << n;
   QFile::remove(applications + "/listed.desktop");
 }

@@ -337,6 +337,24 @@ TEST_F(LaunchTest, ShellOutHandsEveryParameterOverAsItStandsAndRunsNothingElse) 
   EXPECT_FALSE(QFile::exists(dir.filePath("y")));
 }
 
+// The parameters split as a Windows program's start-up splits its command line.
+TEST(CommandLine, SplitsAtBlanksOutsideQuotesWithTheBackslashRulesBeforeQuotes) {
+  const std::pair<QString, QStringList> cases[] = {
+      {"", {}},
+      {"  a   b  ", {"a", "b"}},
+      {"\"\"", {""}},
+      {"\"a b\"c d", {"a bc", "d"}},
+      {"C:\\dir\\file.txt", {"C:\\dir\\file.txt"}},
+      {"\"C:\\My Dir\\\\\" next", {"C:\\My Dir\\", "next"}},
+      {"a\\\"b", {"a\"b"}},
+      {"a\\\\\\\"b", {"a\\\"b"}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"\"open", {"open"}},
+  };
+  for (const auto &[line, words] : cases)
+    EXPECT_EQ(win::splitCommandLine(line), words) << line.toStdString();
+}
+
 TEST_F(LaunchTest, ShellOutThatCannotStartShowsTheCodeAndAUserItemStaysSilent) {
   start();
   writeFile(dir.filePath("plain.exe"), "no program\n", true);

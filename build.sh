@@ -13,7 +13,7 @@ sanitize=0
 
 PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
   libtiff-dev libjpeg62-turbo-dev libzip-dev libgtest-dev xdg-utils
   fonts-liberation)
 

@@ -54,6 +54,13 @@ public:
   void MUser5Click();
   void MUser6Click();
   void SetupPaths1Click();
+  // The Manager page's buttons: the user items of the same number.
+  void User1_IconClick();
+  void User2_IconClick();
+  void User3_IconClick();
+  void User4_IconClick();
+  void User5_IconClick();
+  void User6_IconClick();
   void PastefromClipboard1Click();
   void Import1Click();
   void Mosaic_IconClick();

@@ -155,14 +155,6 @@ void TMASTERFORM::TerminateProgramNoWarnings1Click() {
 
 // ---- commands built with other units ----
 
-void TMASTERFORM::DosShell1Click() {}
-void TMASTERFORM::MUser1Click() {}
-void TMASTERFORM::MUser2Click() {}
-void TMASTERFORM::MUser3Click() {}
-void TMASTERFORM::MUser4Click() {}
-void TMASTERFORM::MUser5Click() {}
-void TMASTERFORM::MUser6Click() {}
-void TMASTERFORM::SetupPaths1Click() {}
 void TMASTERFORM::PastefromClipboard1Click() { Pastefull_IconClick(); }
 void TMASTERFORM::Import1Click() { ImportClipboardToPad(); }
 // The printer page's mosaic icon runs the resize command.

@@ -281,6 +281,14 @@ void TMASTERFORM::buildPadButtons() {
          &TMASTERFORM::LoadPalettefromFile_IconClick},
         {"SavePalette_Icon", "Save Images Palette Only to Disk - *.Pal", "SP", pal,
          &TMASTERFORM::SavePalette_IconClick}}},
+      // The launcher gives these their hints and icons from the user programs.
+      {"Manager",
+       {{"User1_Icon", "", "U1", media, &TMASTERFORM::User1_IconClick},
+        {"User2_Icon", "", "U2", media, &TMASTERFORM::User2_IconClick},
+        {"User3_Icon", "", "U3", media, &TMASTERFORM::User3_IconClick},
+        {"User4_Icon", "", "U4", media, &TMASTERFORM::User4_IconClick},
+        {"User5_Icon", "", "U5", media, &TMASTERFORM::User5_IconClick},
+        {"User6_Icon", "", "U6", media, &TMASTERFORM::User6_IconClick}}},
       {"Media", {{"Movie_Icon", "Play Multi Media Devices", "|>", media, &TMASTERFORM::Movie_IconClick}}},
   };
   for (const auto &[pageName, buttons] : pages) {

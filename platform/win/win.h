@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -71,15 +72,34 @@ void resetBeepHistory();
 // ---- process starts ----
 // Programs start from an argument vector, never through a shell.
 enum ShowCommand { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOW = 5, SW_MINIMIZE = 6 };
-// Splits a command line as Windows does in the simple case: blanks separate, double quotes group
-// (the quotes themselves are dropped), backslashes are ordinary characters.
+// Splits a command line as a Windows program's start-up splits it: blanks separate, double quotes
+// group (the quotes themselves are dropped) and "" inside quotes is one quote; backslashes are
+// ordinary characters except before a quote, where each pair gives one backslash and an odd one
+// out makes the quote a plain character (\" is a quote).
 QStringList splitCommandLine(const QString &commandLine);
 // Starts the program the command line names (a Windows or Linux path; a bare name is looked for in
 // the current folder, the Windows folder, the system folder and then PATH). Returns a value above 31
 // when started, 2 when the file is not found, 5 when it is not an executable file.
 unsigned WinExec(const QString &commandLine, int show);
-// Replaces the start itself (after the program has been found and checked); its result is WinExec's.
+// Opens a file as the shell's "open" verb does (an empty verb is "open"; other verbs give 31):
+// an executable file starts with the parameters split as a command line, in the working folder;
+// any other file or a folder opens with xdg-open. File and folder are Windows or Linux paths, a
+// bare or relative name lies in the working folder first. The whole texts are used, however long.
+// Returns 42 when started, or 2 file not found, 3 folder not found, 5 access denied, 11 a file
+// marked executable that is no program, 31 no program to open the document with.
+unsigned ShellExecute(const QString &operation, const QString &file, const QString &parameters,
+                      const QString &directory, int show);
+// Replaces the start itself (after the program has been found and checked); its result is the
+// caller's (0 counts as a failed start for ShellExecute).
 // nullptr restores real starts.
 void setExecProvider(std::function<unsigned(const QString &program, const QStringList &arguments)> provider);
+
+// ---- icons ----
+// Icon `index` of a file, as the shell extracts it: from an icon file or the icon resources of a
+// Windows program or library; a Linux program or script takes the icon of the desktop entry that
+// starts it, else the icon theme's icon of its name. Returns 0 when the file is a program without
+// an icon, 1 when it is missing or no program, library or icon file (and for any index but 0),
+// and a value above 1 when *icon holds the icon.
+unsigned ExtractIcon(const QString &file, int index, QImage *icon);
 
 } // namespace win

@@ -147,9 +147,11 @@ TEST_F(FrameTest, FrameCarriesItsMenusStatusBarPadsAndTimer) {
                          "QuickExit1|Quick Exit|"}));
   EXPECT_EQ(describe(f->QuickExit1),
             QStringList({"TerminateProgramNoWarnings1|Terminate Program - No Warnings.|Ctrl+F1"}));
+  // The launcher's creation has named the user items after the six programs already.
   EXPECT_EQ(describe(f->Utilities1),
-            QStringList({"DosShell1|Shell Out|F4", "-", "MUser1|User 1|F5", "MUser2|User 2|F6", "MUser3|User 3|F7",
-                         "MUser4|User 4|F8", "MUser5|User 5|F9", "MUser6|User 6|F10", "-",
+            QStringList({"DosShell1|Shell Out|F4", "-", "MUser1|User Item 1|F5", "MUser2|User Item 2|F6",
+                         "MUser3|User Item 3|F7", "MUser4|User Item 4|F8", "MUser5|User Item 5|F9",
+                         "MUser6|User Item 6|F10", "-",
                          "SetupPaths1|User Item's Setup|Shift+F11"}));
   EXPECT_EQ(describe(f->Setup1), QStringList({"Preferences1|Preferences|Shift+F12"}));
   EXPECT_EQ(describe(f->Window1),

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <set>
 #include <vector>
 
@@ -397,6 +399,21 @@ TEST_F(PadTest, NoKeepsThePadAndYesHidesItWithTheWorkPicturesReset) {
   Main->SetPadTool(1);
   click(5, 5);
   EXPECT_EQ(Main->MainImage->Canvas().Pixels(5, 5), clWhite);
+}
+
+TEST_F(PadTest, DockingCoversTheWorkAreaBetweenTheToolPads) {
+  MASTERFORM->Show();
+  Main->Show();
+  Main->AlignPadToFrame();
+  TMASTERFORM &f = *MASTERFORM;
+  const QPoint client = f.Client()->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(Main->Left(), client.x() + f.Left_Pad->width() + f.leftline->width());
+  EXPECT_EQ(Main->Top(), client.y() + f.STATUSBAR->height());
+  EXPECT_EQ(Main->Height(), f.ClientHeight() - f.STATUSBAR->height() - f.Bottom_Tab->height());
+  EXPECT_EQ(Main->Width(), f.ClientWidth() - f.Left_Pad->width() - f.leftline->width() - f.rightline->width() -
+                               f.Right_Pad->width());
+  // That is the frame's work area itself: right of the left pad's line, left of the right pad's.
+  EXPECT_EQ(Main->Left() + Main->Width(), f.rightline->mapToGlobal(QPoint(0, 0)).x());
 }
 
 class PadOkTest : public PadTest {

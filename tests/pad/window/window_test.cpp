@@ -131,6 +131,27 @@ TEST_F(PadTest, TheEraserRestoresEachBrushShapeAndNothingBeyondIt) {
   EXPECT_EQ(pointsOf(Main->MainImage, Kept), rects({{0, 0, 10, 10}}));
 }
 
+TEST_F(PadTest, EachStepRepaintsOnlyWhatItChanged) {
+  Main->Show();
+  QCoreApplication::processEvents();
+  Main->MainImage->TakeRepaintCount();
+  Main->MainImage->TakePaintedRect();
+  struct Case {
+    int tool;
+    QRect changed;
+  } cases[] = {{1, QRect(28, 18, 4, 4)}, {9, QRect(28, 18, 4, 4)}, {6, QRect(26, 16, 9, 9)}};
+  PadBrushShape = 1;
+  Settings->Tune_Brush_Size->setValue(8);
+  Settings->Tune_Outwith_Range->setChecked(true);
+  for (const Case &c : cases) {
+    Main->SetPadTool(uint8_t(c.tool));
+    send(QEvent::MouseMove, 30, 20, Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main->MainImage->TakeRepaintCount(), 1) << c.tool;
+    EXPECT_EQ(Main->MainImage->TakePaintedRect(), c.changed) << c.tool;
+  }
+}
+
 TEST_F(PadTest, TheEraserRestoresOnAnyPressButOnlyOnLeftMovements) {
   Main->SetPadTool(1);
   PadBrushShape = 1;

@@ -316,55 +316,77 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     return;
   const uint32_t target = toPixel(colour) & 0x00FFFFFFu;
   const bool border = style == fsBorder;
-  // Every pixel is looked at against its colour before the fill; the fill's own pixels are known
-  // by the visited mask, so a hatch that leaves gaps or a brush of the target colour cannot fool it.
-  std::vector<uint8_t> seen(size_t(width) * size_t(height), 0);
-  const auto inside = [&](const uint32_t *line, int px) {
-    const bool match = (line[px] & 0x00FFFFFFu) == target;
-    return border ? !match : match;
+  // The fill marks the pixels it has taken by clearing their alpha byte (the bitmap is opaque
+  // everywhere else), so a hatch that leaves gaps or a brush of the target colour cannot fool
+  // it; the marks are taken away again at the end. A pixel is open when it is unmarked and of
+  // the surface colour (fsSurface) or not of the border colour (fsBorder).
+  const auto open = [target, border](uint32_t pixel) {
+    return (pixel >> 24) != 0 && ((pixel & 0x00FFFFFFu) == target) != border;
   };
-  if (!inside(reinterpret_cast<const uint32_t *>(image.constScanLine(y)), x))
+  uint8_t *bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto row = [&](int ry) { return reinterpret_cast<uint32_t *>(bits + stride * ry); };
+  if (!open(row(y)[x]))
     return;
-  const bool paints = brush_.HasBitmap() || brush_.Style() != bsClear;
+  const bool solid = !brush_.HasBitmap() && brush_.Style() == bsSolid;
+  const uint32_t solidPixel = toPixel(brush_.Color()) & 0x00FFFFFFu;
   int minX = x, maxX = x, minY = y, maxY = y;
-  std::vector<std::pair<int, int>> stack;
-  stack.emplace_back(x, y);
+  // Each seed remembers the span it came from (on row y - dir), which needs no second look.
+  struct Seed {
+    int x, y, dir, pl, pr;
+  };
+  std::vector<Seed> stack;
+  stack.push_back({x, y, 0, 0, -1});
+  const auto scan = [&](int ny, int from, int to, int dir, int l, int r) {
+    if (ny < 0 || ny >= height)
+      return;
+    const uint32_t *next = row(ny);
+    bool run = false;
+    for (int px = from; px <= to; ++px) {
+      const bool o = open(next[px]);
+      if (o && !run)
+        stack.push_back({px, ny, dir, l, r});
+      run = o;
+    }
+  };
   while (!stack.empty()) {
-    auto [sx, sy] = stack.back();
+    const Seed seed = stack.back();
     stack.pop_back();
-    uint32_t *line = reinterpret_cast<uint32_t *>(image.scanLine(sy));
-    uint8_t *mark = seen.data() + size_t(sy) * size_t(width);
-    if (mark[sx] || !inside(line, sx))
+    const int sy = seed.y;
+    uint32_t *line = row(sy);
+    if (!open(line[seed.x]))
       continue;
-    int l = sx, r = sx;
-    while (l > 0 && !mark[l - 1] && inside(line, l - 1))
+    int l = seed.x, r = seed.x;
+    while (l > 0 && open(line[l - 1]))
       --l;
-    while (r + 1 < width && !mark[r + 1] && inside(line, r + 1))
+    while (r + 1 < width && open(line[r + 1]))
       ++r;
-    std::fill(mark + l, mark + r + 1, uint8_t(1));
-    if (paints)
+    if (solid) {
+      std::fill(line + l, line + r + 1, solidPixel);
+    } else {
       for (int px = l; px <= r; ++px) {
         uint32_t p;
-        if (brushAt(px, sy, p))
-          line[px] = p;
+        line[px] = (brushAt(px, sy, p) ? p : line[px]) & 0x00FFFFFFu;
       }
+    }
     minX = std::min(minX, l);
     maxX = std::max(maxX, r);
     minY = std::min(minY, sy);
     maxY = std::max(maxY, sy);
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= height)
-        continue;
-      const uint32_t *next = reinterpret_cast<const uint32_t *>(image.constScanLine(ny));
-      const uint8_t *nmark = seen.data() + size_t(ny) * size_t(width);
-      bool run = false;
-      for (int px = l; px <= r; ++px) {
-        const bool open = !nmark[px] && inside(next, px);
-        if (open && !run)
-          stack.emplace_back(px, ny);
-        run = open;
-      }
+    if (seed.dir == 0) {
+      scan(sy - 1, l, r, -1, l, r);
+      scan(sy + 1, l, r, 1, l, r);
+      continue;
     }
+    // Onwards the whole span; back towards the parent only where this span reaches past it.
+    scan(sy + seed.dir, l, r, seed.dir, l, r);
+    scan(sy - seed.dir, l, std::min(r, seed.pl - 1), -seed.dir, l, r);
+    scan(sy - seed.dir, std::max(l, seed.pr + 1), r, -seed.dir, l, r);
+  }
+  for (int ry = minY; ry <= maxY; ++ry) {
+    uint32_t *line = row(ry);
+    for (int px = minX; px <= maxX; ++px)
+      line[px] |= Opaque;
   }
   owner_.Changed(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
 }
@@ -387,6 +409,22 @@ void TBitmap::SetSize(int width, int height) {
   image_ = next;
   if (OnReplaced)
     OnReplaced();
+}
+
+void TBitmap::Changed(const QRect &r) const {
+  if (batching_ > 0) {
+    pending_ = pending_.united(r);
+    return;
+  }
+  if (OnChanged)
+    OnChanged(r);
+}
+
+TDamageBatch::~TDamageBatch() {
+  if (--bitmap_.batching_ == 0 && !bitmap_.pending_.isEmpty()) {
+    const QRect r = std::exchange(bitmap_.pending_, QRect());
+    bitmap_.Changed(r);
+  }
 }
 
 void TBitmap::replaced() {
@@ -455,6 +493,7 @@ void TImage::SetCursor(int slot) {
 void TImage::Refresh() { repaint(); }
 
 int TImage::TakeRepaintCount() { return std::exchange(repaints_, 0); }
+QRect TImage::TakePaintedRect() { return std::exchange(painted_, QRect()); }
 
 TShiftState TImage::ShiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
   TShiftState s = 0;
@@ -484,6 +523,7 @@ void TImage::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   const QImage &image = picture_.Bitmap()->Image();
   const QRect r = e->rect();
+  painted_ = painted_.united(r);
   const QRect inside = r.intersected(image.rect());
   if (!inside.isEmpty())
     p.drawImage(inside.topLeft(), image, inside);

@@ -2,9 +2,11 @@
 // designer, driven through the real start-up under the scripted Ui.
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Uamount.h"
@@ -230,6 +232,24 @@ TEST_F(EffectsTest, NamedFilterAppliesItsKernel) {
   EXPECT_EQ(out[18], 30);  // (3,3) sees it at its upper left
   EXPECT_EQ(out[12], 130);
   EXPECT_EQ(PresetKernel, NamedFilters()[4].kernel);
+}
+
+TEST_F(EffectsTest, FiltersPageShowsBothColumnsWhole) {
+  MASTERFORM->Show();
+  MASTERFORM->Right_Pad->setCurrentIndex(0);
+  Application->ProcessMessages();
+  QWidget *page = MASTERFORM->Right_Pad->currentWidget();
+  ASSERT_EQ(page->objectName(), "Filters");
+  QWidget *pad = MASTERFORM->Right_Pad;
+  const QRect visible = page->rect() & QRect(page->mapFrom(pad, QPoint(0, 0)), pad->size());
+  const QList<QToolButton *> buttons = page->findChildren<QToolButton *>();
+  ASSERT_EQ(buttons.size(), 14);
+  std::set<int> columns;
+  for (const QToolButton *b : buttons) {
+    EXPECT_TRUE(visible.contains(b->geometry())) << b->objectName().toStdString() << " lies partly outside the pad";
+    columns.insert(b->x());
+  }
+  EXPECT_EQ(columns.size(), 2u);
 }
 
 TEST_F(EffectsTest, NamedFilterLeavesAWindowWithoutImageAlone) {

@@ -58,11 +58,11 @@ public:
     if (auto *l = qobject_cast<QLabel *>(w))
       label(l);
     else if (auto *b = qobject_cast<QCheckBox *>(w))
-      check(b, QStyle::SE_CheckBoxContents);
+      button(b, QStyle::SE_CheckBoxContents);
     else if (auto *r = qobject_cast<QRadioButton *>(w))
-      check(r, QStyle::SE_RadioButtonContents);
+      button(r, QStyle::SE_RadioButtonContents);
     else if (auto *p = qobject_cast<QPushButton *>(w))
-      push(p);
+      button(p, QStyle::SE_PushButtonContents);
     else if (auto *t = qobject_cast<QToolButton *>(w))
       tool(t);
     else if (auto *g = qobject_cast<QGroupBox *>(w))
@@ -114,29 +114,19 @@ private:
            room.width() - (l->alignment() & Qt::AlignHCenter ? 0 : indent));
   }
 
-  void check(QAbstractButton *b, QStyle::SubElement contents) {
+  // A check box, radio button or push button: its text and icon in the style's contents rect.
+  void button(QAbstractButton *b, QStyle::SubElement contents) {
     QStyleOptionButton option;
     option.initFrom(b);
     option.text = b->text();
     option.icon = b->icon();
     option.iconSize = b->iconSize();
+    if (auto *p = qobject_cast<QPushButton *>(b)) {
+      option.features = p->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+      if (p->autoDefault() || p->isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    }
     const QRect room = b->style()->subElementRect(contents, &option, b);
-    int needed = widest(b->fontMetrics(), b->text());
-    if (!b->icon().isNull())
-      needed += b->iconSize().width() + 4;
-    report(b, b->text(), needed, room.width());
-  }
-
-  void push(QPushButton *b) {
-    QStyleOptionButton option;
-    option.initFrom(b);
-    option.text = b->text();
-    option.icon = b->icon();
-    option.iconSize = b->iconSize();
-    option.features = b->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
-    if (b->autoDefault() || b->isDefault())
-      option.features |= QStyleOptionButton::AutoDefaultButton;
-    const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
     int needed = widest(b->fontMetrics(), b->text());
     if (!b->icon().isNull())
       needed += b->iconSize().width() + 4;

@@ -16,7 +16,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libtiff-dev libjpeg62-turbo-dev libzip-dev libgtest-dev xdg-utils
   fonts-liberation
-  xvfb xdotool qt6-qpa-plugins)
+  xvfb xdotool x11-utils qt6-qpa-plugins)
 
 install_missing() {
   local missing=()

@@ -139,17 +139,33 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
   return true;
 }
 
-qulonglong waitForWindow(const QString &titlePattern, int timeoutMs) {
+qulonglong waitForWindow(const QString &titlePattern, qint64 pid, int timeoutMs) {
+  QStringList args = {"search", "--all", "--onlyvisible"};
+  if (pid)
+    args << "--pid" << QString::number(pid);
+  args << "--name" << titlePattern;
   qulonglong id = 0;
   waitUntil(
       [&] {
-        const ToolRun r = runTool("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, 10000);
+        const ToolRun r = runTool("xdotool", args, 10000);
         const QList<QByteArray> ids = r.out.trimmed().split('\n');
         id = r.exitCode == 0 && !ids.isEmpty() ? ids.last().trimmed().toULongLong() : 0;
         return id != 0;
       },
       timeoutMs);
   return id;
+}
+
+bool windowVisible(qulonglong window) {
+  const ToolRun r = runTool("xwininfo", {"-id", QString::number(window)});
+  return r.exitCode == 0 && r.out.contains("IsViewable");
+}
+
+bool xdotool(const QStringList &args) {
+  const ToolRun r = runTool("xdotool", args);
+  if (r.exitCode != 0)
+    ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": " << r.err.toStdString();
+  return r.exitCode == 0;
 }
 
 QRect windowGeometry(qulonglong window) {

@@ -36,8 +36,13 @@ ToolRun runTool(const QString &program, const QStringList &args, int timeoutMs =
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 
 // The X window id of a visible top-level window whose title matches the pattern (xdotool's
-// regular expression), waited for; 0 when none came in time.
-qulonglong waitForWindow(const QString &titlePattern, int timeoutMs = 30000);
+// regular expression), of the given process when pid is not 0, waited for; 0 when none came in
+// time.
+qulonglong waitForWindow(const QString &titlePattern, qint64 pid = 0, int timeoutMs = 60000);
+// Whether the window is still mapped.
+bool windowVisible(qulonglong window);
+// Runs xdotool with these arguments; true when it succeeded.
+bool xdotool(const QStringList &args);
 // The window's position on the screen and its size (no window manager: as the program set it).
 QRect windowGeometry(qulonglong window);
 

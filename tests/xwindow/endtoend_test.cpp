@@ -6,11 +6,13 @@
 // code, fonts and style on the same display), which then steps aside.
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
 #include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <vector>
 
 #include "Ubackgnd.h"
@@ -64,20 +66,38 @@ protected:
     return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}) &&
            xdotool({"click", "1"});
   }
-  // Waits for the program's dialog, types the path into its file name box and accepts it.
-  bool answerFileDialog(const QString &title, const QString &path) {
+  // Waits for the program's dialog, types the path into its file name box and accepts it; what
+  // the screen showed in watch just before is kept in shown.
+  bool answerFileDialog(const QString &title, const QString &path, const QRect &watch = {}, QImage *shown = nullptr) {
     const qulonglong dialog = qvtest::waitForWindow(title, program.processId());
     if (!dialog) {
       ADD_FAILURE() << "no dialog \"" << title.toStdString() << "\"; see " << qvtest::saveScreen("no-dialog").toStdString();
       return false;
     }
-    const bool typed = xdotool({"windowfocus", "--sync", QString::number(dialog)}) &&
-                       xdotool({"type", "--delay", "20", path}) && xdotool({"key", "Return"});
+    bool typed = xdotool({"windowfocus", "--sync", QString::number(dialog)}) && xdotool({"type", "--delay", "20", path});
+    if (shown)
+      *shown = qvtest::grabScreen().copy(watch);
+    typed = typed && xdotool({"key", "Return"});
     if (typed && qvtest::waitUntil([dialog] { return !qvtest::windowVisible(dialog); }, 60000))
       return true;
     ADD_FAILURE() << "the dialog \"" << title.toStdString() << "\" stayed open; see "
                   << qvtest::saveScreen("dialog-open").toStdString();
     return false;
+  }
+  // The screen within rect once it differs from every one of before and has stopped changing:
+  // the program has done what it was asked and painted the result.
+  QImage changedScreen(const QRect &rect, const std::vector<QImage> &before) {
+    QImage last = qvtest::grabScreen().copy(rect);
+    const bool changed = qvtest::waitUntil(
+        [&] {
+          const QImage now = qvtest::grabScreen().copy(rect);
+          const bool settled = now == last && std::find(before.begin(), before.end(), now) == before.end();
+          last = now;
+          return settled;
+        },
+        60000);
+    EXPECT_TRUE(changed) << "the screen did not change; see " << qvtest::saveScreen("unchanged").toStdString();
+    return last;
   }
   QProcess program;
 };
@@ -97,6 +117,8 @@ TEST_F(EndToEndTest, OpenApplyAFilterAndSaveThroughTheRealProgram) {
   auto *emboss = MASTERFORM->findChild<QToolButton *>("Emboss_Filter");
   ASSERT_TRUE(emboss && emboss->isVisible());
   const QPoint embossAt = centreOf(emboss);
+  QWidget *client = MASTERFORM->MDIClient()->viewport();
+  const QRect images(client->mapTo(MASTERFORM, QPoint(0, 0)), client->size());
 
   // The picture, and what the emboss filter makes of it.
   QTemporaryDir files;
@@ -146,14 +168,23 @@ TEST_F(EndToEndTest, OpenApplyAFilterAndSaveThroughTheRealProgram) {
 
   const qulonglong frame = qvtest::waitForWindow("^Image Lumagrain Zenix$", program.processId());
   ASSERT_NE(frame, 0u) << qvtest::saveScreen("no-frame").toStdString();
+  const QRect imagesOnScreen = images.translated(qvtest::windowGeometry(frame).topLeft());
+  const QImage empty = changedScreen(imagesOnScreen, {QImage()});
   ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(frame)}));
   ASSERT_TRUE(xdotool({"key", "ctrl+l"}));
-  ASSERT_TRUE(answerFileDialog("^Load Image from Disk\\.$", in));
+  QImage withDialog;
+  ASSERT_TRUE(answerFileDialog("^Load Image from Disk\\.$", in, imagesOnScreen, &withDialog));
+  // A press while the image is still loading would find no image to filter; what the dialog left
+  // on the screen until the frame repaints is no sign of the image.
+  const QImage opened = changedScreen(imagesOnScreen, {empty, withDialog});
   qvtest::saveScreen("opened");
 
   ASSERT_TRUE(clickAt(frame, effectTab));
   ASSERT_TRUE(clickAt(frame, filterAt));
   ASSERT_TRUE(clickAt(frame, embossAt));
+  // The filter lets pending messages run before it works: a key pressed meanwhile would save the
+  // picture as it was.
+  changedScreen(imagesOnScreen, {opened});
   ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(frame)}));
   ASSERT_TRUE(xdotool({"key", "ctrl+s"}));
   ASSERT_TRUE(answerFileDialog("^Save Image to Disk as File Type\\.\\.\\.$", out));

@@ -15,7 +15,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
   libtiff-dev libjpeg62-turbo-dev libzip-dev libgtest-dev xdg-utils
-  fonts-liberation)
+  fonts-liberation
+  xvfb xdotool x11-utils qt6-qpa-plugins)
 
 install_missing() {
   local missing=()

@@ -69,6 +69,9 @@ void showInFront(const QPointer<TDISPLAY> &window, const QString &caption) {
   window->SetCaption(caption);
   window->Show();
   window->BringToFront();
+  // Rows written one by one raise no change of their own: the status bar would still describe
+  // the blank image the window was made with.
+  window->PicBuf1Change();
 }
 
 void getRow(TPicBuf &control, int row, TScanLine &line) {

@@ -107,7 +107,8 @@ void BuildFiltersPage(QWidget *page) {
     b->setObjectName(f.name);
     b->setToolTip(f.hint);
     b->setAutoRaise(false);
-    b->setGeometry(4 + int(i % 2) * 32, 4 + int(i / 2) * 32, 30, 30);
+    // Two columns of 30-pixel buttons in the 64 pixels of the pad, a pixel clear of each edge.
+    b->setGeometry(1 + int(i % 2) * 32, 4 + int(i / 2) * 32, 30, 30);
     static const int edges[] = {0, 2, 3, 1};
     if (i < 4) {
       b->setIcon(edgeGlyph(edges[i]));

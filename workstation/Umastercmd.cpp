@@ -3,6 +3,8 @@
 #include "Umaster.h"
 
 #include <QFile>
+#include <QPointer>
+#include <vector>
 
 #include "Uabout.h"
 #include "Ubackgnd.h"
@@ -58,12 +60,14 @@ void TMASTERFORM::ArrangeIcons1Click() {
 
 void TMASTERFORM::MinimiseallChildren1Click() {
   try {
-    // Minimising a child changes which one is in front and so the order of the list; a second
-    // pass catches those the first one stepped over.
+    // Minimising a child changes which one is in front and so the order of the list: each pass
+    // walks the children as they were listed at its start.
     for (int pass = 0; pass < 2; ++pass) {
-      const int count = MDIChildCount();
-      for (int i = 0; i < count; ++i)
-        if (TForm *child = MDIChildren(i))
+      std::vector<QPointer<TForm>> children;
+      for (int i = 0; i < MDIChildCount(); ++i)
+        children.emplace_back(MDIChildren(i));
+      for (const QPointer<TForm> &child : children)
+        if (child)
           child->SetWindowState(wsMinimized);
     }
   } catch (...) {

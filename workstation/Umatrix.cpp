@@ -72,6 +72,54 @@ QString LinuxPathOf(const QString &path) {
   return linux;
 }
 
+// The first count lines of a matrix file, each cut to 255 characters; past the end of the file the
+// lines are empty. A line ends at CR, LF or CR LF. Only what the lines need is read, so a huge
+// file costs no more than a small one; a NUL or a line longer than any edit could have written
+// means the file is no matrix file, and nothing of it is used.
+QStringList ReadMatrixLines(QFile &file, int count) {
+  constexpr qsizetype MaxKept = 255 * 4;       // bytes of 255 characters
+  constexpr qsizetype MaxLine = 1024 * 1024;   // far beyond what an edit can hold
+  QStringList lines;
+  QByteArray line;
+  qsizetype length = 0;
+  bool pendingCR = false;
+  char chunk[64 * 1024];
+  const auto endLine = [&] {
+    lines << QString::fromUtf8(line).left(255);
+    line.clear();
+    length = 0;
+  };
+  while (lines.size() < count) {
+    const qint64 got = file.read(chunk, sizeof chunk);
+    if (got < 0)
+      throw Exception(file.errorString());
+    if (got == 0)
+      break;
+    for (qint64 i = 0; i < got && lines.size() < count; ++i) {
+      const char c = chunk[i];
+      if (pendingCR) {
+        pendingCR = false;
+        if (c == '\n')
+          continue;
+      }
+      if (c == '\r' || c == '\n') {
+        pendingCR = c == '\r';
+        endLine();
+        continue;
+      }
+      if (c == '\0' || ++length > MaxLine)
+        throw Exception("not a matrix file");
+      if (line.size() < MaxKept)
+        line += c;
+    }
+  }
+  if (lines.size() < count && length > 0)
+    endLine(); // the last line without a line end
+  while (lines.size() < count)
+    lines << QString();
+  return lines;
+}
+
 } // namespace
 
 Tmatrix::Tmatrix() {
@@ -241,17 +289,9 @@ void Tmatrix::ReadMatrixFile() {
     QFile file(LinuxPathOf(path));
     if (!file.open(QIODevice::ReadOnly))
       throw Exception(file.errorString());
-    // Reading past the end gives empty lines; a line ends at LF, with or without CR before it.
-    for (QLineEdit *e : edits) {
-      QByteArray line = file.atEnd() ? QByteArray() : file.readLine();
-      if (line.endsWith('\n'))
-        line.chop(1);
-      if (line.endsWith('\r'))
-        line.chop(1);
-      e->setText(QString::fromUtf8(line).left(255));
-    }
-    if (file.error() != QFileDevice::NoError)
-      throw Exception(file.errorString());
+    const QStringList lines = ReadMatrixLines(file, int(edits.size()));
+    for (size_t i = 0; i < edits.size(); ++i)
+      edits[i]->setText(lines[qsizetype(i)]);
   } catch (...) {
     ReportMatrixFailure(std::current_exception(), "System I/O Error.");
   }

@@ -144,6 +144,9 @@ TPREFERENCES::TPREFERENCES() {
   SetPosition(poScreenCenter);
   SetColor(clSilver);
   SetClientSize(568, 372);
+  QFont face(QStringLiteral("Arial"));
+  face.setPixelSize(11);
+  setFont(face);
   QWidget *c = Client();
 
   QGroupBox *g = group(c, "Display AssignMode ", 8, 4, 272, 52);

@@ -25,8 +25,14 @@ void fitFont(QWidget *w, const QString &text, int room) {
       most = std::max(most, QFontMetrics(font).horizontalAdvance(line));
     return most;
   };
-  while (f.pointSizeF() > 6.0 && widest(f) > room)
-    f.setPointSizeF(f.pointSizeF() - 0.5);
+  // The dialogs' font is sized in pixels, and then has no point size to step down.
+  if (f.pixelSize() > 0) {
+    while (f.pixelSize() > 8 && widest(f) > room)
+      f.setPixelSize(f.pixelSize() - 1);
+  } else {
+    while (f.pointSizeF() > 6.0 && widest(f) > room)
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+  }
   w->setFont(f);
 }
 } // namespace

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -496,21 +498,58 @@ void TForm::Tile() {
     mdi_->tileSubWindows();
 }
 
+// Qt's own cascade sizes each window by its size hint, which a form's client does not give: every
+// window would shrink to its title bar. The platform's cascade gives all windows one size, the
+// client less the stagger, and steps them by a title bar from the back one to the front one,
+// wrapping after a third of the client's height; icons keep their row at the bottom.
 void TForm::Cascade() {
-  if (mdi_)
-    mdi_->cascadeSubWindows();
+  if (!mdi_)
+    return;
+  std::vector<QMdiSubWindow *> open;
+  int iconRow = 0;
+  for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::StackingOrder)) {
+    if (!w->isVisible())
+      continue;
+    if (w->isMinimized())
+      iconRow = std::max(iconRow, w->height());
+    else
+      open.push_back(w); // back to front
+  }
+  if (open.empty())
+    return;
+  QStyleOptionTitleBar option;
+  option.initFrom(open.front());
+  const int step = std::max(1, open.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, open.front()));
+  const QRect area = mdi_->viewport()->rect().adjusted(0, 0, 0, -iconRow);
+  const int stagger = area.height() / (3 * step);
+  const QSize size(std::max(1, area.width() - stagger * step), std::max(1, area.height() - stagger * step));
+  int n = 0;
+  for (QMdiSubWindow *w : open) {
+    if (w->isMaximized())
+      w->showNormal();
+    const int offset = step * (n++ % (stagger + 1));
+    w->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size));
+  }
 }
 
+// Icons go in rows along the bottom of the client, from the left, a new row above the last one
+// whenever the next icon would pass the right edge.
 void TForm::ArrangeIcons() {
   if (!mdi_)
     return;
-  int x = 0;
-  const int bottom = mdi_->viewport()->height();
+  const QRect area = mdi_->viewport()->rect();
+  int x = 0, rowBottom = area.bottom() + 1, rowHeight = 0;
   for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
     if (!w->isMinimized() || !w->isVisible())
       continue;
-    w->move(x, bottom - w->height());
+    if (x > 0 && x + w->width() > area.width()) {
+      x = 0;
+      rowBottom -= rowHeight;
+      rowHeight = 0;
+    }
+    w->move(x, rowBottom - w->height());
     x += w->width();
+    rowHeight = std::max(rowHeight, w->height());
   }
 }
 

@@ -22,7 +22,8 @@ struct Line {
   QByteArray end;  // "\r\n", "\n" or nothing (the last line of a file without a final line end)
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A hand-edited file may carry blanks, tabs and stray carriage returns around names and values.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 QByteArray trimBlanks(const QByteArray &s) {
   qsizetype b = 0, e = s.size();
@@ -75,10 +76,7 @@ bool keyOf(const QByteArray &text, QByteArray &key, QByteArray &value) {
   if (eq < 0)
     return false;
   key = trimBlanks(text.left(eq));
-  qsizetype v = eq + 1;
-  while (v < text.size() && isBlank(text[v]))
-    ++v;
-  value = text.mid(v);
+  value = trimBlanks(text.mid(eq + 1));
   return true;
 }
 
@@ -96,19 +94,26 @@ int findSection(const std::vector<Line> &lines, const QString &section) {
   return -1;
 }
 
-bool findValue(const QString &path, const QString &section, const QString &ident, QByteArray &value) {
-  const std::vector<Line> lines = readLines(path);
-  const int s = findSection(lines, section);
-  if (s < 0)
-    return false;
-  for (size_t i = size_t(s) + 1; i < lines.size(); ++i) {
-    if (isSection(lines[i].text))
-      break;
-    QByteArray key;
-    if (keyOf(lines[i].text, key, value) && sameName(key, ident))
-      return true;
+// Index of the key's line, or -1. A section named twice is read as one: its first copy first.
+int findKey(const std::vector<Line> &lines, const QString &section, const QString &ident, QByteArray *value = nullptr) {
+  bool inside = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    QByteArray name, key, found;
+    if (isSection(lines[i].text, &name)) {
+      inside = sameName(name, section);
+      continue;
+    }
+    if (inside && keyOf(lines[i].text, key, found) && sameName(key, ident)) {
+      if (value)
+        *value = found;
+      return int(i);
+    }
   }
-  return false;
+  return -1;
+}
+
+bool findValue(const QString &path, const QString &section, const QString &ident, QByteArray &value) {
+  return findKey(readLines(path), section, ident, &value) >= 0;
 }
 
 // Writes the whole file beside the old one and renames it over it, so that a write that fails
@@ -189,26 +194,19 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
     }
   const QByteArray entry = "=" + value.toUtf8();
   const int s = findSection(lines, section);
-  if (s >= 0) {
+  const int k = findKey(lines, section, ident);
+  if (k >= 0) {
+    QByteArray key, old;
+    keyOf(lines[size_t(k)].text, key, old);
+    lines[size_t(k)].text = key + entry;
+  } else if (s >= 0) {
     size_t last = size_t(s); // the last line of the section that is not blank
-    bool written = false;
-    for (size_t i = size_t(s) + 1; i < lines.size(); ++i) {
-      if (isSection(lines[i].text))
-        break;
-      QByteArray key, old;
-      if (keyOf(lines[i].text, key, old) && sameName(key, ident)) {
-        lines[i].text = key + entry;
-        written = true;
-        break;
-      }
+    for (size_t i = size_t(s) + 1; i < lines.size() && !isSection(lines[i].text); ++i)
       if (!trimBlanks(lines[i].text).isEmpty())
         last = i;
-    }
-    if (!written) {
-      if (lines[last].end.isEmpty())
-        lines[last].end = eol;
-      lines.insert(lines.begin() + long(last) + 1, Line{ident.toUtf8() + entry, eol});
-    }
+    if (lines[last].end.isEmpty())
+      lines[last].end = eol;
+    lines.insert(lines.begin() + long(last) + 1, Line{ident.toUtf8() + entry, eol});
   } else {
     if (!lines.empty()) {
       if (lines.back().end.isEmpty())

@@ -2,7 +2,9 @@
 // at a time, read from and written into the file in place.
 //
 // Sections and keys are found without regard to case. A value is everything after the "=" with
-// the blanks around the "=" left out; nothing else is trimmed or translated (backslashes stay).
+// the blanks, tabs and carriage returns around it left out; nothing else is trimmed or translated
+// (backslashes stay). A section named twice reads as one, its first copy first; a line without
+// "=" holds no key.
 // Comment lines (";") and every line not written stay as they are; a new key goes after the last
 // line of its section, a new section at the end of the file. Each write replaces the file through
 // a temporary file in the same folder, so a failed write leaves the old file whole.

@@ -36,8 +36,10 @@ TMenuItem::~TMenuItem() {
 
 void TMenuItem::SetCaption(const QString &caption) {
   caption_ = caption;
-  action_->setSeparator(caption == QLatin1String("-"));
-  action_->setText(caption);
+  const bool separator = caption == QLatin1String("-");
+  action_->setSeparator(separator);
+  // A separator with text is a titled section to Qt, which paints the text beside the line.
+  action_->setText(separator ? QString() : caption);
   if (subMenu_)
     subMenu_->setTitle(caption);
 }

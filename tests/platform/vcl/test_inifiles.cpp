@@ -43,12 +43,12 @@ const QByteArray kFile = "; settings\r\n"
                          "ShellName=C:\\Dos\\Command.Com\r\n"
                          "WDirectory=c:\\\r\n";
 
-TEST_F(IniTest, ReadsByNameWithoutCaseAndKeepsValuesByteForByte) {
+TEST_F(IniTest, ReadsByNameWithoutCaseAndKeepsBackslashes) {
   put(kFile);
   TIniFile ini(path());
   EXPECT_EQ(ini.ReadString("menuitems", "SHELLNAME", ""), "C:\\Dos\\Command.Com");
   EXPECT_EQ(ini.ReadString("MenuItems", "WDirectory", ""), "c:\\");
-  EXPECT_EQ(ini.ReadString("DisplayOptions", "Defaultwidth", ""), "300 "); // only the blanks at "=" go
+  EXPECT_EQ(ini.ReadString("DisplayOptions", "Defaultwidth", ""), "300");
   EXPECT_EQ(ini.ReadInteger("File I/O", "Quality", 100), 75);
   EXPECT_EQ(ini.ReadInteger("File I/O", "Fheight", 100), 31);
   EXPECT_EQ(ini.ReadInteger("File I/O", "Fwidth", 100), 100); // not a number: the default
@@ -57,6 +57,46 @@ TEST_F(IniTest, ReadsByNameWithoutCaseAndKeepsValuesByteForByte) {
   EXPECT_EQ(ini.ReadString("DrawingTools", "Zoomheight", "70"), "70");
   // A key of another section is not found.
   EXPECT_EQ(ini.ReadString("MenuItems", "Quality", "none"), "none");
+}
+
+// Lines as a person leaves them after editing the file by hand.
+TEST_F(IniTest, HandEditedLinesReadAsTheirValues) {
+  const struct {
+    const char *file;
+    const char *key;
+    const char *expected; // "default" when the key is not there
+  } cases[] = {
+      {"[DisplayOptions]\nDefaultwidth=300 \n", "Defaultwidth", "300"},
+      {"[DisplayOptions]\nDefaultwidth=\t 300\t\n", "Defaultwidth", "300"},
+      {"  [ DisplayOptions ]  \n  Defaultwidth  =  300  \n", "Defaultwidth", "300"},
+      {"[DisplayOptions]\r\nDefaultwidth=300\r\n", "Defaultwidth", "300"},
+      {"[DisplayOptions]\r\r\nDefaultwidth=300 \r\r\n", "Defaultwidth", "300"},
+      {"[DisplayOptions]\nDefaultwidth=300", "Defaultwidth", "300"}, // no line end at the end
+      {"[DisplayOptions]\nDefaultwidth=\n", "Defaultwidth", ""},
+      {"[DisplayOptions]\nDefaultwidth= C:\\A B \\ \n", "Defaultwidth", "C:\\A B \\"},
+      {"[DisplayOptions]\nDefaultwidth\nDefaultheight=200\n", "Defaultwidth", "default"}, // no "="
+      {"[DisplayOptions]\nDefaultwidth\nDefaultheight=200\n", "Defaultheight", "200"},
+      {"[DisplayOptions]\nAssignmode=1\n[File I/O]\nQuality=90\n[displayoptions]\nDefaultwidth=300\n",
+       "Defaultwidth", "300"}, // the section named twice reads as one
+      {"[DisplayOptions]\nDefaultwidth=100\n[DisplayOptions]\nDefaultwidth=300\n", "Defaultwidth", "100"},
+      {"[File I/O]\nDefaultwidth=300\n", "Defaultwidth", "default"},
+      {"; [DisplayOptions]\nDefaultwidth=300\n", "Defaultwidth", "default"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    put(c.file);
+    EXPECT_EQ(TIniFile(path()).ReadString("DisplayOptions", c.key, "default"), c.expected);
+  }
+  put("[File I/O]\r\nQuality=90 \r\nScale = 0x2\t\r\n");
+  EXPECT_EQ(TIniFile(path()).ReadInteger("File I/O", "Quality", 100), 90);
+  EXPECT_EQ(TIniFile(path()).ReadInteger("File I/O", "Scale", 3), 2);
+
+  // A write goes where the read finds the key, so that the two agree.
+  put("[DisplayOptions]\nAssignmode=1\n[DisplayOptions]\nDefaultwidth=300 \n");
+  TIniFile ini(path());
+  ini.WriteString("DisplayOptions", "Defaultwidth", "250");
+  EXPECT_EQ(contents(), "[DisplayOptions]\nAssignmode=1\n[DisplayOptions]\nDefaultwidth=250\n");
+  EXPECT_EQ(ini.ReadString("DisplayOptions", "Defaultwidth", ""), "250");
 }
 
 TEST_F(IniTest, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt) {

@@ -73,6 +73,15 @@ protected:
 
   int windows() const { return MASTERFORM->MDIChildCount(); }
 
+  // The status bar describes the window's image as it is after its rows were written.
+  static void expectStatusOf(TDISPLAY *window) {
+    TPicBuf *p = window->PicBuf1;
+    const int colours = ImagingKit.ikGetColorCount(p->ControlHandle());
+    EXPECT_GT(colours, 1);
+    EXPECT_EQ(MASTERFORM->Properties->Caption().toStdString(),
+              QString("[ %1 - %2 ] [ 24 ] [ %3 ]").arg(p->ImageWidthPx()).arg(p->ImageHeightPx()).arg(colours).toStdString());
+  }
+
   TPicBuf *red = nullptr, *green = nullptr, *blue = nullptr;
 };
 
@@ -112,6 +121,7 @@ TEST_F(ChannelTest, ASplitKeepsOneChannelInItsColourOrAsGreyAndMarksTheWindow) {
       return IkPixel{uint8_t(c.channel == 0 ? v : 0), uint8_t(c.channel == 1 ? v : 0), uint8_t(c.channel == 2 ? v : 0), 0};
     });
     expectImage(source->PicBuf1, 3, 2, picture);
+    expectStatusOf(made);
   }
 }
 
@@ -157,6 +167,7 @@ TEST_F(ChannelTest, MergingTheThreeChannelImagesOfAPictureRebuildsIt) {
   EXPECT_EQ(merged->Caption(), "RGB Merge");
   EXPECT_EQ(merged->Tag(), 0);
   expectImage(merged->PicBuf1, 5, 4, picture);
+  expectStatusOf(merged);
 }
 
 TEST_F(ChannelTest, AMergeRefusesBuffersTooWideOrOfDifferentSizes) {

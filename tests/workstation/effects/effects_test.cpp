@@ -2,9 +2,11 @@
 // designer, driven through the real start-up under the scripted Ui.
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Uamount.h"
@@ -232,6 +234,24 @@ TEST_F(EffectsTest, NamedFilterAppliesItsKernel) {
   EXPECT_EQ(PresetKernel, NamedFilters()[4].kernel);
 }
 
+TEST_F(EffectsTest, FiltersPageShowsBothColumnsWhole) {
+  MASTERFORM->Show();
+  MASTERFORM->Right_Pad->setCurrentIndex(0);
+  Application->ProcessMessages();
+  QWidget *page = MASTERFORM->Right_Pad->currentWidget();
+  ASSERT_EQ(page->objectName(), "Filters");
+  QWidget *pad = MASTERFORM->Right_Pad;
+  const QRect visible = page->rect() & QRect(page->mapFrom(pad, QPoint(0, 0)), pad->size());
+  const QList<QToolButton *> buttons = page->findChildren<QToolButton *>();
+  ASSERT_EQ(buttons.size(), 14);
+  std::set<int> columns;
+  for (const QToolButton *b : buttons) {
+    EXPECT_TRUE(visible.contains(b->geometry())) << b->objectName().toStdString() << " lies partly outside the pad";
+    columns.insert(b->x());
+  }
+  EXPECT_EQ(columns.size(), 2u);
+}
+
 TEST_F(EffectsTest, NamedFilterLeavesAWindowWithoutImageAlone) {
   QWidget page;
   BuildFiltersPage(&page);
@@ -363,6 +383,61 @@ TEST_F(EffectsTest, MatrixFileRefusalsAndShortFiles) {
 
   ui.ExpectOpen("C:\\NOSUCH.MA5").ExpectMessage("System I/O Error.");
   matrix->LoadMatrix->click();
+}
+
+// Files written elsewhere: any of the three line ends, and files that are no matrix files at all.
+TEST_F(EffectsTest, MatrixFileLinesEndAtCrLfOrBothAndOnlyTheNeededLinesAreRead) {
+  const auto write = [](const QString &windowsPath, const QByteArray &data) {
+    QFile file(linuxPath(windowsPath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+  };
+  QByteArray twelve[3];
+  const char *ends[3] = {"\r", "\n", "\r\n"};
+  for (int e = 0; e < 3; ++e)
+    for (int i = 1; i <= 12; ++i)
+      twelve[e] += QByteArray::number(i) + ends[e];
+  const struct {
+    QByteArray data;
+    QStringList expected; // the 3 x 3 grid, then scale, norm and offset
+  } cases[] = {
+      {twelve[0], {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+      {twelve[1], {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+      {twelve[2], {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+      // mixed ends, blank lines kept as empty texts, no line end at the end
+      {"1\r\n\r\n3\n\n5\r\r7\n\r9", {"1", "", "3", "", "5", "", "7", "", "9", "", "", ""}},
+      // what follows the twelfth line is never looked at, not even a NUL
+      {twelve[2] + "13\r\n" + QByteArray(10, '\0'), {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data.left(40).toStdString());
+    write("C:\\ENDS.MA3", c.data);
+    ui.ExpectOpen("C:\\ENDS.MA3");
+    matrix->LoadMatrix->click();
+    QStringList got;
+    for (QLineEdit *e : matrix->m3)
+      got << e->text();
+    got << matrix->ScaleFactor->text() << matrix->NormFactor->text() << matrix->Offsetfactor->text();
+    EXPECT_EQ(got, c.expected);
+  }
+
+  // A binary file, a 1.2 GB one without a single line end, and a line no edit could have written:
+  // the load is refused at once and the edits keep their texts.
+  matrix->m5[0]->setText("kept");
+  QFile huge(linuxPath("C:\\HUGE.MA5"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  huge.write("1");
+  ASSERT_TRUE(huge.resize(qint64(1200) * 1024 * 1024)); // sparse: NULs after the first byte
+  huge.close();
+  write("C:\\LONG.MA5", "1\r\n" + QByteArray(2 * 1024 * 1024, '7'));
+  write("C:\\BINARY.MA5", QByteArray("BM\x36\x00\x00\x00\r\n", 8) + QByteArray(100, 'x'));
+  for (const char *name : {"C:\\HUGE.MA5", "C:\\LONG.MA5", "C:\\BINARY.MA5"}) {
+    SCOPED_TRACE(name);
+    ui.ExpectOpen(name).ExpectMessage("System I/O Error.");
+    matrix->LoadMatrix->click();
+    EXPECT_EQ(ui.Pending(), 0);
+    EXPECT_EQ(matrix->m5[0]->text(), "kept");
+  }
 }
 
 TEST_F(EffectsTest, FiveByFiveFileHoldsTwentyEightLinesRowByRow) {

@@ -6,7 +6,9 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "Udisplay.h"
 #include "Uprefs.h"
+#include "Uroutine.h"
 #include "Uprogram.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
@@ -211,6 +213,20 @@ TEST_F(PreferencesTest, AHandEditedFileReadsNumbersAsWrittenAndAnythingElseAsThe
   EXPECT_EQ(lines[1], "[displayoptions]");
   EXPECT_TRUE(lines.contains("Autosize=0"));
   EXPECT_TRUE(lines.contains("Fwidth=wide"));
+}
+
+// A blank left after a number by hand is no part of it: new windows open at that size, quietly.
+TEST_F(PreferencesTest, BlanksAroundAValueAreNoPartOfIt) {
+  writeFile("[DisplayOptions]\r\nDefaultwidth=300 \r\nDefaultheight=\t200\t\r\n[File I/O]\r\nQuality=90 \r\n");
+  start();
+  EXPECT_EQ(PREFERENCES->Defaultwidth->Caption(), "300");
+  EXPECT_EQ(PREFERENCES->Defaultheight->Caption(), "200");
+  EXPECT_EQ(PREFERENCES->Jpeglabel->Caption(), "90");
+  ASSERT_TRUE(CreateNewImage(24, 20, 20, RGB(192, 192, 192), "Sized"));
+  ASSERT_NE(ActiveImage(), nullptr);
+  EXPECT_EQ(ActiveImage()->ClientWidth(), 300);
+  EXPECT_EQ(ActiveImage()->ClientHeight(), 200);
+  EXPECT_TRUE(ui.Questions().empty()) << "no failure report";
 }
 
 TEST_F(PreferencesTest, SpinButtonsStepTheirLabelsWithinTheirLimits) {

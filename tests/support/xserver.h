@@ -1,0 +1,54 @@
+// Tests in a real window: an X server of the test program's own (Xvfb, on a display number it
+// picks itself), the xcb platform, and the tools that drive and read it from outside (xdotool).
+//
+// A test program built with veldra_xtest() starts the server before its QApplication, so every
+// window it opens is a real X window; other programs it starts (veldra, morvane) reach the same
+// display through xEnvironment(). Nothing is ever slept for: waitUntil() and waitForWindow()
+// poll, processing events, up to a deadline generous enough for a loaded machine.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qvtest {
+
+// The display the test program's server runs on (":N"), empty when it is not running.
+QString xDisplay();
+// Starts the server and points DISPLAY at it; false (and why) when it cannot start.
+bool startXServer(QString *error);
+void stopXServer();
+
+// This process's environment with DISPLAY and the xcb platform, for the programs a test starts.
+QProcessEnvironment xEnvironment();
+
+struct ToolRun {
+  int exitCode = -1; // -1 when it did not start or did not end in time
+  QByteArray out, err;
+};
+// Runs one tool on the display (xdotool, ...) and waits for it, up to timeoutMs.
+ToolRun runTool(const QString &program, const QStringList &args, int timeoutMs = 30000);
+
+// Processes events until done() holds or timeoutMs has passed; the last answer of done().
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
+
+// The X window id of a visible top-level window whose title matches the pattern (xdotool's
+// regular expression), of the given process when pid is not 0, waited for; 0 when none came in
+// time.
+qulonglong waitForWindow(const QString &titlePattern, qint64 pid = 0, int timeoutMs = 60000);
+// Whether the window is still mapped.
+bool windowVisible(qulonglong window);
+// Runs xdotool with these arguments; true when it succeeded.
+bool xdotool(const QStringList &args);
+// The window's position on the screen and its size (no window manager: as the program set it).
+QRect windowGeometry(qulonglong window);
+
+// The whole screen as it is painted, and a copy of it under the build's xshots folder for a
+// person to look at ("<test name>-<what>.png"); the path is returned.
+QImage grabScreen();
+QString saveScreen(const QString &what);
+
+} // namespace qvtest

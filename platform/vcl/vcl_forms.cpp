@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -456,6 +458,29 @@ void TForm::closeEvent(QCloseEvent *e) {
 void TForm::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   guarded([&] { FormResize(); });
+}
+
+// Return presses the button that has the focus, else the form's default button, as on a dialog
+// of the platform; controls that take Return themselves never pass it on to the form.
+void TForm::keyPressEvent(QKeyEvent *e) {
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    const auto ours = [this](QWidget *w) {
+      while (w && !qobject_cast<TForm *>(w))
+        w = w->parentWidget();
+      return w == this;
+    };
+    auto *focused = qobject_cast<QPushButton *>(focusWidget());
+    QPushButton *press = focused && ours(focused) ? focused : nullptr;
+    for (QPushButton *b : findChildren<QPushButton *>())
+      if (!press && b->isDefault() && b->isVisible() && b->isEnabled() && ours(b))
+        press = b;
+    if (press) {
+      press->animateClick();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(e);
 }
 
 // ---- MDI ----

@@ -167,6 +167,7 @@ protected:
   bool event(QEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
 
 private:
   friend class TMainMenu;

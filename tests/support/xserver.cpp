@@ -156,6 +156,15 @@ qulonglong waitForWindow(const QString &titlePattern, qint64 pid, int timeoutMs)
   return id;
 }
 
+std::vector<qulonglong> visibleWindows(qint64 pid) {
+  const ToolRun r = runTool("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)});
+  std::vector<qulonglong> ids;
+  for (const QByteArray &id : r.out.split('\n'))
+    if (const qulonglong n = id.trimmed().toULongLong())
+      ids.push_back(n);
+  return ids;
+}
+
 bool windowVisible(qulonglong window) {
   const ToolRun r = runTool("xwininfo", {"-id", QString::number(window)});
   return r.exitCode == 0 && r.out.contains("IsViewable");

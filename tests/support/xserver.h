@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace qvtest {
 
@@ -39,6 +40,8 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 // regular expression), of the given process when pid is not 0, waited for; 0 when none came in
 // time.
 qulonglong waitForWindow(const QString &titlePattern, qint64 pid = 0, int timeoutMs = 60000);
+// The visible top-level windows of the process, menus that have dropped down among them.
+std::vector<qulonglong> visibleWindows(qint64 pid);
 // Whether the window is still mapped.
 bool windowVisible(qulonglong window);
 // Runs xdotool with these arguments; true when it succeeded.

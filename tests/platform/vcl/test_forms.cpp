@@ -2,6 +2,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QtTest/QTest>
 
 #include "vcl.h"
 #include "vcl_uitest.h"
@@ -144,6 +146,42 @@ TEST_F(FormTest, DialogIsCentredFixedAndStaysOnTopWhenAsked) {
   d->SetFormStyle(fsNormal);
   EXPECT_FALSE(d->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(d->Visible());
+}
+
+TEST_F(FormTest, ReturnPressesTheFocusedButtonElseTheDefaultOne) {
+  std::unique_ptr<TDialog> d(NewForm<TDialog>());
+  auto *cancel = new QPushButton("Cancel", d->Client());
+  d->OkButton->setDefault(true);
+  d->Show();
+  struct Case {
+    const char *what;
+    QWidget *focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool okEnabled;
+    QPushButton *pressed;
+  } cases[] = {
+      {"Return in an edit", d->Size, Qt::Key_Return, Qt::NoModifier, true, d->OkButton},
+      {"Enter of the keypad", d->Size, Qt::Key_Enter, Qt::KeypadModifier, true, d->OkButton},
+      {"Return on another button", cancel, Qt::Key_Return, Qt::NoModifier, true, cancel},
+      {"a disabled default button", d->Size, Qt::Key_Return, Qt::NoModifier, false, nullptr},
+      {"Ctrl+Return", d->Size, Qt::Key_Return, Qt::ControlModifier, true, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    d->OkButton->setEnabled(c.okEnabled);
+    c.focus->setFocus();
+    QSignalSpy clicked(c.pressed ? c.pressed : d->OkButton, &QPushButton::clicked);
+    QTest::keyClick(c.focus, c.key, c.modifiers);
+    // A pressed button shows down at once and clicks a moment later, as a pressed key shows it.
+    EXPECT_EQ(d->OkButton->isDown(), c.pressed == d->OkButton);
+    EXPECT_EQ(cancel->isDown(), c.pressed == cancel);
+    if (c.pressed)
+      EXPECT_TRUE(clicked.count() == 1 || clicked.wait(5000));
+    else
+      EXPECT_EQ(clicked.count(), 0);
+  }
+  EXPECT_EQ(d->ModalResult(), mrOk);
 }
 
 } // namespace

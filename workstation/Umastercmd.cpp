@@ -10,6 +10,7 @@
 #include "Ubackgnd.h"
 #include "Udisplay.h"
 #include "Ugfunct.h"
+#include "Ugtrans.h"
 #include "Uikbind.h"
 #include "Uprefs.h"
 #include "Uroutine.h"
@@ -170,6 +171,6 @@ void TMASTERFORM::MUser5Click() {}
 void TMASTERFORM::MUser6Click() {}
 void TMASTERFORM::SetupPaths1Click() {}
 void TMASTERFORM::PastefromClipboard1Click() {}
-void TMASTERFORM::Import1Click() {}
+void TMASTERFORM::Import1Click() { ImportClipboardToPad(); }
 // The printer page's mosaic icon runs the resize command.
 void TMASTERFORM::Mosaic_IconClick() { Resize_IconClick(); }

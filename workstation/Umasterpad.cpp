@@ -196,6 +196,8 @@ void convert(int bits) {
 
 } // namespace
 
+QIcon PadGlyph(const QString &mark, QColor colour) { return glyph(mark, colour); }
+
 void TMASTERFORM::buildPadButtons() {
   const QColor file(70, 130, 200), tune(200, 140, 40), fx(150, 80, 180), compute(40, 150, 90),
       clip(120, 120, 120), pal(200, 70, 70), media(60, 60, 160);
@@ -301,6 +303,12 @@ void TMASTERFORM::buildPadButtons() {
 
   BuildFiltersPage(Right_Pad->widget(0));
   vcl::connect(Bottom_Tab, &QTabBar::currentChanged, this, [this] { Bottom_TabClick(); });
+  // A click on the tab that is already current changes nothing, yet it is a click all the same:
+  // choosing "Graphics" again brings the hidden pad back.
+  vcl::connect(Bottom_Tab, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index >= 0 && index == Bottom_Tab->currentIndex())
+      Bottom_TabClick();
+  });
 }
 
 // ---- the page switching ----

@@ -273,6 +273,8 @@ void TSettings::Hatch_ColourChange() {
 }
 
 void TSettings::Load_Custom_HatchClick() {
+  if (!Main->Diskcontrol)
+    throw Exception("the pad has no open dialog");
   Main->Diskcontrol->FilterIndex = 0;
   if (!Main->Diskcontrol->Execute())
     return;

@@ -1,13 +1,57 @@
 #include "Ugmain.h"
 
+#include <QEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "Udisplay.h"
+#include "Ugfunct.h"
+#include "Ugtools.h"
+#include "Ugtrans.h"
+#include "Umaster.h"
+#include "Upicbuf.h"
+#include "Uroutine.h"
+#include "win.h"
+
 using namespace vcl;
 
 TMain *Main = nullptr;
 
-class PadToolAction {
-public:
-  virtual ~PadToolAction() = default;
-};
+namespace {
+
+// The blank the work pictures start as and return to: the size of the pad's picture area.
+constexpr int BlankWidth = 470, BlankHeight = 346;
+
+// The glyphs of OK and Cancel: a green tick and a red cross.
+QIcon glyph(bool ok) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(ok ? QColor(0, 128, 0) : QColor(192, 0, 0), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  if (ok) {
+    p.drawPolyline(QPolygonF({QPointF(4, 13), QPointF(10, 19), QPointF(20, 5)}));
+  } else {
+    p.drawLine(QPointF(5, 5), QPointF(19, 19));
+    p.drawLine(QPointF(19, 5), QPointF(5, 19));
+  }
+  return QIcon(pixmap);
+}
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, bool ok, int top) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setToolTip(hint);
+  b->setIcon(glyph(ok));
+  b->setIconSize(QSize(24, 24));
+  b->setGeometry(5, top, 32, 32);
+  return b;
+}
+
+} // namespace
 
 TMain::TMain() {
   SetName("Main");
@@ -16,25 +60,169 @@ TMain::TMain() {
   SetPosition(poScreenCenter);
   SetColor(clSilver);
   SetClientSize(516, 350);
-  MainImage = new TImage(Client(), "MainImage");
-  UndoImage = new TImage(Client(), "UndoImage");
-  CloneImage = new TImage(Client(), "CloneImage");
-  ScratchImage = new TImage(Client(), "ScratchImage");
-  Clear = new TImage(Client(), "Clear");
+
+  Panel2 = new TPanel(Client(), "Panel2");
+  Panel2->resize(42, 350);
+  SetAlign(Panel2, alRight);
+  Pad_OK = speedButton(Panel2, "Pad_OK", "Accept Pad Image and Return to Active Image", true, 8);
+  Pad_Cancel = speedButton(Panel2, "Pad_Cancel", "Close Pad and abort Changes", false, 44);
+  vcl::connect(Pad_OK, &QToolButton::clicked, this, [this] { Pad_OKClick(); });
+  vcl::connect(Pad_Cancel, &QToolButton::clicked, this, [this] { Pad_CancelClick(); });
+
+  Panel1 = new TPanel(Client(), "Panel1");
+  SetAlign(Panel1, alClient);
+  ScrollBox1 = new QScrollArea(Panel1);
+  ScrollBox1->setObjectName("ScrollBox1");
+  ScrollBox1->setFrameShape(QFrame::NoFrame);
+  ScrollBox1->setCursor(Screen->Cursors(1));
+  ScrollBox1->setBackgroundRole(QPalette::Window);
+  SetAlign(ScrollBox1, alClient);
+  auto *surface = new QWidget;
+  surface->setObjectName("ScrollBox1Surface");
+  ScrollBox1->setWidget(surface);
+
+  MainImage = new TImage(surface, "MainImage");
+  MainImage->move(1, 1);
+  MainImage->SetAutoSize(true);
+  MainImage->SetCursor(1);
+  MainImage->installEventFilter(this);
+  UndoImage = new TImage(surface, "UndoImage");
+  CloneImage = new TImage(surface, "CloneImage");
+  ScratchImage = new TImage(surface, "ScratchImage");
+  Clear = new TImage(surface, "Clear");
   for (TImage *hidden : {UndoImage, CloneImage, ScratchImage, Clear})
     hidden->hide();
+  Clear->Picture()->Bitmap()->SetSize(BlankWidth, BlankHeight);
+  for (TImage *work : {MainImage, UndoImage, CloneImage, ScratchImage})
+    work->Picture()->Assign(Clear->Picture());
+  surface->resize(MainImage->width() + 1, MainImage->height() + 1);
+
+  MainImage->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { MainImageMouseDown(b, s, x, y); };
+  MainImage->OnMouseMove = [this](TShiftState s, int x, int y) { MainImageMouseMove(s, x, y); };
+  MainImage->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { MainImageMouseUp(b, s, x, y); };
+
+  Diskcontrol = new TOpenDialog(this, "Diskcontrol");
+  Diskcontrol->Filter = "Bitmaps *.Bmp|*.bmp";
+  Diskcontrol->Options = ofFileMustExist;
+
+  PadPictures pictures;
+  pictures.Main = MainImage;
+  pictures.Undo = UndoImage;
+  pictures.Clone = CloneImage;
+  pictures.Scratch = ScratchImage;
+  pictures.ShowFloodSample = [](TColor colour) {
+    if (MASTERFORM && MASTERFORM->FloodMatchColourSample)
+      MASTERFORM->FloodMatchColourSample->SetColor(colour);
+  };
+  for (int tool = 0; tool <= 12; ++tool)
+    tools_[tool] = PadToolAction::Make(tool, pictures);
 }
 
 TMain::~TMain() = default;
 
-void TMain::MainImageMouseDown(TMouseButton, TShiftState, int, int) {}
-void TMain::MainImageMouseMove(TShiftState, int, int) {}
-void TMain::MainImageMouseUp(TMouseButton, TShiftState, int, int) {}
-void TMain::FormCloseQuery(bool &) {}
-void TMain::FormClose(TCloseAction &) {}
-void TMain::Pad_OKClick() {}
-void TMain::Pad_CancelClick() {}
-void TMain::AlignPadToFrame() {}
+bool TMain::eventFilter(QObject *watched, QEvent *event) {
+  // The scroll box's surface follows the picture, one pixel of margin around it.
+  if (watched == MainImage && event->type() == QEvent::Resize)
+    ScrollBox1->widget()->resize(MainImage->width() + 1, MainImage->height() + 1);
+  return TForm::eventFilter(watched, event);
+}
+
+// ---- the mouse ----
+
+void TMain::MainImageMouseDown(TMouseButton, TShiftState Shift, int X, int Y) {
+  if ((Shift & ssShift) && (Shift & ssLeft)) {
+    CloneAnchor = {int16_t(X), int16_t(Y)};
+    win::MessageBeep(1);
+  }
+  if (PadToolAction *tool = action(PadTool))
+    tool->Press(Shift, X, Y);
+}
+
+void TMain::MainImageMouseMove(TShiftState Shift, int X, int Y) {
+  if (MASTERFORM && MASTERFORM->Mouse)
+    MASTERFORM->Mouse->SetCaption("X: " + QString::number(X) + " Y:" + QString::number(Y) + " GP+");
+  if (PadToolAction *tool = action(PadTool))
+    tool->Move(Shift, X, Y);
+}
+
+void TMain::MainImageMouseUp(TMouseButton, TShiftState Shift, int X, int Y) {
+  if (PadToolAction *tool = action(PadTool))
+    tool->Release(Shift, X, Y);
+}
+
+// ---- closing ----
+
+void TMain::FormCloseQuery(bool &CanClose) {
+  try {
+    CanClose = MessageDlg("Please Confirm Graphics Pad Exit. All unsaved Pad Data will be lost.", mtInformation,
+                          mbYes | mbNo, 0) == mrYes;
+  } catch (...) {
+    ReportError("Shutdown Error - Code UGmain 346. OK to Continue.");
+  }
+}
+
+void TMain::FormClose(TCloseAction &) {
+  try {
+    for (TImage *work : {CloneImage, ScratchImage, UndoImage})
+      work->Picture()->Assign(Clear->Picture());
+  } catch (...) {
+  }
+}
+
+void TMain::Pad_CancelClick() {
+  try {
+    Close();
+  } catch (...) {
+    ReportError("Clear Error - Code UGmain 401. OK to Continue.");
+  }
+}
+
+// ---- OK ----
+
+void TMain::Pad_OKClick() {
+  try {
+    Screen->SetCursor(4);
+    if (MASTERFORM->MDIChildCount() == 0) {
+      if (CreateNewImage(8, 250, 250, clSilver, "Pad Image"))
+        if (TDISPLAY *window = ActiveImage())
+          TransferPadToImage(window->PicBuf1, MainImage);
+    } else if (TDISPLAY *window = ActiveImage()) {
+      // The pad's picture replaces the image whatever the window's own assign mode is.
+      const int32_t kept = window->PicBuf1->AssignMode();
+      window->PicBuf1->setAssignMode(0);
+      TransferPadToImage(window->PicBuf1, MainImage);
+      window->PicBuf1->setAssignMode(kept);
+    }
+    Screen->SetCursor(0);
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Transfer Error - Code UGmain 382. OK to Continue.");
+  }
+}
+
+// ---- docking ----
+
+QPoint PadDockOrigin() {
+  // The frame's work area begins below its status bar and right of its left tool pad. The old
+  // platform found it by adding the frame's border, caption and menu heights to the frame's
+  // position; those are the window manager's here, so the client area's own place is asked.
+  const QPoint client = MASTERFORM->Client()->mapToGlobal(QPoint(0, 0));
+  return {client.x() + MASTERFORM->Left_Pad->width() + MASTERFORM->leftline->width(),
+          client.y() + MASTERFORM->STATUSBAR->height()};
+}
+
+void TMain::AlignPadToFrame() {
+  try {
+    const QPoint at = PadDockOrigin();
+    const int height = MASTERFORM->ClientHeight() - MASTERFORM->STATUSBAR->height() - MASTERFORM->Bottom_Tab->height();
+    const int width = MASTERFORM->ClientWidth() - MASTERFORM->Left_Pad->width() - MASTERFORM->leftline->width() -
+                      MASTERFORM->rightline->width() - MASTERFORM->Right_Pad->width();
+    SetBounds(at.x(), at.y(), width, height);
+  } catch (...) {
+  }
+}
+
+// ---- the tool ----
 
 int TMain::PadToolCursor(int tool) {
   static constexpr int cursors[13] = {1, 10, 11, 11, 1, 13, 14, 15, 15, 5, 5, 5, 13};

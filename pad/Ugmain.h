@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <QPoint>
+
 #include "vcl.h"
 #include "vcl_canvas.h"
 
@@ -53,9 +55,16 @@ public:
   QToolButton *Pad_Cancel = nullptr;
   vcl::TOpenDialog *Diskcontrol = nullptr;
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   PadToolAction *action(int tool) const;
   std::unique_ptr<PadToolAction> tools_[13];
 };
 
 extern TMain *Main;
+
+// The screen point of the frame's work area: right of its left tool pad, below its status bar.
+// The docked pad and the docked transfer bar both take their top left corner from it.
+QPoint PadDockOrigin();

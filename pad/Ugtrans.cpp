@@ -266,7 +266,7 @@ bool TTransfers::eventFilter(QObject *watched, QEvent *event) {
 void TTransfers::FormShow() {
   try {
     Application->ProcessMessages();
-    const QPoint corner = MASTERFORM->WorkAreaCorner();
+    const QPoint corner = PadDockOrigin();
     SetLeft(corner.x());
     SetTop(corner.y());
   } catch (...) {

@@ -167,10 +167,6 @@ public:
   void Pmode3Click();
   void Pmode4Click();
   void Pmode5Click();
-  // The top left corner of the work area between the tool pads, below the status bar, in screen
-  // pixels: where the pad and the transfer bar dock.
-  QPoint WorkAreaCorner() const;
-
   // ---- components ----
 
   // The status bar, written by the image windows and the pad as well as by the timer.

@@ -287,13 +287,3 @@ void TMASTERFORM::Pmode2Click() { PadPenMode = pmMaskNotPen; }
 void TMASTERFORM::Pmode3Click() { PadPenMode = pmMerge; }
 void TMASTERFORM::Pmode4Click() { PadPenMode = pmNotCopy; }
 void TMASTERFORM::Pmode5Click() { PadPenMode = pmMask; }
-
-// ---- docking ----
-
-QPoint TMASTERFORM::WorkAreaCorner() const {
-  // The frame's left edge plus its border, and its top plus caption, menu and border, are where
-  // its client area begins on the screen; the work area lies right of the left tool pad and its
-  // line, below the status bar.
-  const QPoint client = Client()->mapToGlobal(QPoint(0, 0));
-  return {client.x() + Left_Pad->width() + leftline->width(), client.y() + STATUSBAR->height()};
-}

@@ -78,8 +78,9 @@ protected:
     const int w = image->ImageWidthPx(), h = image->ImageHeightPx();
     std::array<uint32_t, 256> palette{};
     const bool indexed = image->ImageBitsPerPixel() <= 8;
-    if (indexed)
+    if (indexed) {
       EXPECT_EQ(ImagingKit.ikGetPalette(image->ControlHandle(), palette.data()), IK_OK);
+    }
     std::vector<TColor> out;
     std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
     for (int y = 0; y < h; ++y) {
@@ -325,7 +326,7 @@ TEST_F(TransfersTest, TheBarsButtonsSetUpTheirTools) {
 TEST_F(TransfersTest, TheBarDocksOnShowAndOnARightPressAndFollowsALeftDrag) {
   MASTERFORM->Show();
   Transfers->Show();
-  const QPoint corner = MASTERFORM->WorkAreaCorner();
+  const QPoint corner = PadDockOrigin();
   const QPoint client = MASTERFORM->Client()->mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(corner, client + QPoint(MASTERFORM->Left_Pad->width() + MASTERFORM->leftline->width(),
                                     MASTERFORM->STATUSBAR->height()));

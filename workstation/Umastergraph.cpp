@@ -58,6 +58,17 @@ QIcon shapeGlyph(int shape) {
   return QIcon(pixmap);
 }
 
+// The glyph of a button that is down: darkened inside a black frame, so that the one down button
+// of each group stands out.
+QPixmap downGlyph(const QIcon &up) {
+  QPixmap pixmap = up.pixmap(24, 24);
+  QPainter painter(&pixmap);
+  painter.fillRect(pixmap.rect(), QColor(0, 0, 0, 70));
+  painter.setPen(QPen(Qt::black, 2));
+  painter.drawRect(QRectF(1, 1, 22, 22));
+  return pixmap;
+}
+
 const std::vector<GraphicsButton> &pageOne() {
   static const std::vector<GraphicsButton> buttons = {
       {"Spray_Colour_tool", "Spray Gun - Solid Jet", "Sp", 2, 0, &TMASTERFORM::Spray_Colour_toolClick},
@@ -141,7 +152,10 @@ void TMASTERFORM::buildGraphicsPage() {
       auto *button = new QToolButton(page);
       button->setObjectName(b.name);
       button->setToolTip(b.hint);
-      button->setIcon(b.group == 1 ? shapeGlyph(b.shape) : PadGlyph(b.mark, tintOf(b.group)));
+      QIcon icon = b.group == 1 ? shapeGlyph(b.shape) : PadGlyph(b.mark, tintOf(b.group));
+      if (b.group != 0)
+        icon.addPixmap(downGlyph(icon), QIcon::Normal, QIcon::On);
+      button->setIcon(icon);
       button->setIconSize(QSize(24, 24));
       button->setGeometry(2 + (index % 2) * 30, 2 + (index / 2) * 30, 30, 30);
       ++index;

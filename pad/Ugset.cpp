@@ -67,15 +67,13 @@ QToolButton *speedButton(QWidget *page, const char *name, const QString &hint, c
   return b;
 }
 
-// The pattern stored with the form: small bricks, dark on white, so that a pattern brush is
-// plain to see against the hatches.
+// The pattern stored with the form: a small check of two colours, so that a custom brush shows
+// something before any pattern is loaded or grabbed.
 void storedPattern(TBitmap *bitmap) {
   bitmap->SetSize(8, 8);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const bool mortar = y % 4 == 3 || (y < 4 ? x == 3 : x == 7);
-      bitmap->Canvas().SetPixels(x, y, mortar ? clNavy : clWhite);
-    }
+    for (int x = 0; x < 8; ++x)
+      bitmap->Canvas().SetPixels(x, y, ((x / 2 + y / 2) % 2) ? clBlack : clWhite);
 }
 
 void setDown(QToolButton *button) {

@@ -210,7 +210,7 @@ TTransfers::TTransfers() {
   Panel1->setGeometry(0, 0, 38, 30);
   Panel1->SetCaption("::");
   Panel1->SetHint(HandleHint);
-  Panel1->setCursor(Qt::SizeAllCursor);
+  Panel1->setCursor(Qt::DragMoveCursor);
   Panel1->installEventFilter(this);
 
   const QColor tint(40, 150, 150), buffers(200, 70, 70);

@@ -16,6 +16,7 @@
 #include "Uglyph.h"
 #include "Ugmain.h"
 #include "Ugset.h"
+#include "cursors.h"
 
 using namespace vcl;
 
@@ -137,7 +138,9 @@ TPanel *colourPanel(QWidget *page, const char *name, const QString &hint, int le
   panel->SetBevelOuter(bvLowered);
   panel->SetColor(clAqua);
   panel->SetHint(hint);
-  panel->setCursor(Screen->Cursors(13));
+  // The frame installs the screen's cursor slots only when it is created; the panel takes the
+  // picking cursor from the resources.
+  panel->setCursor(qvres::customCursor(13));
   return panel;
 }
 

@@ -66,6 +66,7 @@ std::vector<QRect> BrushShapeRects(int shape, int x, int y) {
 void CopyBrushShape(TImage *destination, TImage *source, int x, int y, int shape, int dx, int dy, bool useOffset) {
   TCanvas &to = canvasOf(destination);
   const TCanvas &from = canvasOf(source);
+  const TDamageBatch batch(to.Owner());
   for (const QRect &r : BrushShapeRects(shape, x, y))
     to.CopyRect(r, from, useOffset ? r.translated(dx, dy) : r);
 }
@@ -81,6 +82,7 @@ void SeedSpray(uint32_t seed) { sprayGenerator().seed(seed); }
 
 void SprayDots(TImage *picture, int x, int y, TColor colour, int size, int droplet, int density) {
   TCanvas &canvas = canvasOf(picture);
+  const TDamageBatch batch(canvas.Owner());
   const int r = size / 4;
   // One pass per quadrant, in this order: up-left, down-left, down-right, up-right.
   static constexpr int signs[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
@@ -132,6 +134,7 @@ void RubTune(TImage *destination, int x, int y, TImage *source) {
   const auto clamp = [](int v) { return v >= 255 ? 255 : v <= 0 ? 0 : v; };
   const TCanvas &from = canvasOf(source);
   TCanvas &to = canvasOf(destination);
+  const TDamageBatch batch(to.Owner());
   for (int i = 0; i <= size; i += 2)
     for (int j = 0; j <= size; j += 2) {
       const int px = x - h + j, py = y - h + i;

@@ -319,30 +319,54 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
   // Every pixel is looked at against its colour before the fill; the fill's own pixels are known
   // by the visited mask, so a hatch that leaves gaps or a brush of the target colour cannot fool it.
   std::vector<uint8_t> seen(size_t(width) * size_t(height), 0);
-  const auto inside = [&](const uint32_t *line, int px) {
-    const bool match = (line[px] & 0x00FFFFFFu) == target;
-    return border ? !match : match;
+  const auto inside = [target, border](const uint32_t *line, int px) {
+    return ((line[px] & 0x00FFFFFFu) == target) != border;
   };
   if (!inside(reinterpret_cast<const uint32_t *>(image.constScanLine(y)), x))
     return;
   const bool paints = brush_.HasBitmap() || brush_.Style() != bsClear;
+  const bool solid = !brush_.HasBitmap() && brush_.Style() == bsSolid;
+  const uint32_t solidPixel = toPixel(brush_.Color());
   int minX = x, maxX = x, minY = y, maxY = y;
-  std::vector<std::pair<int, int>> stack;
-  stack.emplace_back(x, y);
+  // Each seed remembers the span it came from (on row y - dir), which needs no second look.
+  struct Seed {
+    int x, y, dir, pl, pr;
+  };
+  uint8_t *bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto row = [&](int ry) { return reinterpret_cast<uint32_t *>(bits + stride * ry); };
+  std::vector<Seed> stack;
+  stack.push_back({x, y, 0, 0, -1});
+  const auto scan = [&](int ny, int from, int to, int dir, int l, int r) {
+    if (ny < 0 || ny >= height)
+      return;
+    const uint32_t *next = row(ny);
+    const uint8_t *nmark = seen.data() + size_t(ny) * size_t(width);
+    bool run = false;
+    for (int px = from; px <= to; ++px) {
+      const bool open = !nmark[px] && inside(next, px);
+      if (open && !run)
+        stack.push_back({px, ny, dir, l, r});
+      run = open;
+    }
+  };
   while (!stack.empty()) {
-    auto [sx, sy] = stack.back();
+    const Seed seed = stack.back();
     stack.pop_back();
-    uint32_t *line = reinterpret_cast<uint32_t *>(image.scanLine(sy));
+    const int sy = seed.y;
+    uint32_t *line = row(sy);
     uint8_t *mark = seen.data() + size_t(sy) * size_t(width);
-    if (mark[sx] || !inside(line, sx))
+    if (mark[seed.x] || !inside(line, seed.x))
       continue;
-    int l = sx, r = sx;
+    int l = seed.x, r = seed.x;
     while (l > 0 && !mark[l - 1] && inside(line, l - 1))
       --l;
     while (r + 1 < width && !mark[r + 1] && inside(line, r + 1))
       ++r;
     std::fill(mark + l, mark + r + 1, uint8_t(1));
-    if (paints)
+    if (solid)
+      std::fill(line + l, line + r + 1, solidPixel);
+    else if (paints)
       for (int px = l; px <= r; ++px) {
         uint32_t p;
         if (brushAt(px, sy, p))
@@ -352,19 +376,15 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     maxX = std::max(maxX, r);
     minY = std::min(minY, sy);
     maxY = std::max(maxY, sy);
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= height)
-        continue;
-      const uint32_t *next = reinterpret_cast<const uint32_t *>(image.constScanLine(ny));
-      const uint8_t *nmark = seen.data() + size_t(ny) * size_t(width);
-      bool run = false;
-      for (int px = l; px <= r; ++px) {
-        const bool open = !nmark[px] && inside(next, px);
-        if (open && !run)
-          stack.emplace_back(px, ny);
-        run = open;
-      }
+    if (seed.dir == 0) {
+      scan(sy - 1, l, r, -1, l, r);
+      scan(sy + 1, l, r, 1, l, r);
+      continue;
     }
+    // Onwards the whole span; back towards the parent only where this span reaches past it.
+    scan(sy + seed.dir, l, r, seed.dir, l, r);
+    scan(sy - seed.dir, l, std::min(r, seed.pl - 1), -seed.dir, l, r);
+    scan(sy - seed.dir, std::max(l, seed.pr + 1), r, -seed.dir, l, r);
   }
   owner_.Changed(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
 }
@@ -387,6 +407,22 @@ void TBitmap::SetSize(int width, int height) {
   image_ = next;
   if (OnReplaced)
     OnReplaced();
+}
+
+void TBitmap::Changed(const QRect &r) const {
+  if (batching_ > 0) {
+    pending_ = pending_.united(r);
+    return;
+  }
+  if (OnChanged)
+    OnChanged(r);
+}
+
+TDamageBatch::~TDamageBatch() {
+  if (--bitmap_.batching_ == 0 && !bitmap_.pending_.isEmpty()) {
+    const QRect r = std::exchange(bitmap_.pending_, QRect());
+    bitmap_.Changed(r);
+  }
 }
 
 void TBitmap::replaced() {

@@ -212,10 +212,7 @@ public:
   // The pixels, 0xFFRRGGBB; writes through Image() must be reported with Changed().
   const QImage &Image() const { return image_; }
   QImage &Image() { return image_; }
-  void Changed(const QRect &r) const {
-    if (OnChanged)
-      OnChanged(r);
-  }
+  void Changed(const QRect &r) const;
 
   // For the holder (a picture control): each rectangle the canvas changed (already clipped), and
   // a new size or new pixels as a whole.
@@ -223,9 +220,25 @@ public:
   std::function<void()> OnReplaced;
 
 private:
+  friend class TDamageBatch;
   void replaced();
   QImage image_;
   std::unique_ptr<TCanvas> canvas_;
+  mutable int batching_ = 0;
+  mutable QRect pending_;
+};
+
+// While one lives, the bitmap's changes are gathered into one rectangle, reported when the last
+// batch ends: a routine that sets many single pixels repaints once.
+class TDamageBatch {
+public:
+  explicit TDamageBatch(const TBitmap &bitmap) : bitmap_(bitmap) { ++bitmap_.batching_; }
+  ~TDamageBatch();
+  TDamageBatch(const TDamageBatch &) = delete;
+  TDamageBatch &operator=(const TDamageBatch &) = delete;
+
+private:
+  const TBitmap &bitmap_;
 };
 
 // A picture holds one bitmap (the only graphic the pad uses).

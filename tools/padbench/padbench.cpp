@@ -1,0 +1,179 @@
+// padbench: times the graphics pad's tools on a 1800 x 1800 24-bit picture, driven through the pad
+// window's mouse handlers as the mouse drives them, each step followed by the repaint of the
+// rectangle it changed. Per tool: one press and 1000 movements with the left button held, the mean
+// time of a movement; then a flood fill of a whole 1800 x 1800 surface and of a maze's border.
+//
+//   padbench [--size N] [--moves N]
+//
+// It runs the workstation's own start-up in private temporary folders (QV_ROOT, XDG_RUNTIME_DIR);
+// run it headless with QT_QPA_PLATFORM=offscreen or in a real window.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "Ugfunct.h"
+#include "Ugmain.h"
+#include "Ugset.h"
+#include "Uprogram.h"
+#include "vcl.h"
+
+using namespace vcl;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+void send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(x, y), QPointF(x, y), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(Main->MainImage, &e);
+}
+
+// Lets the repaint of what the step changed happen now.
+void repaint() { QCoreApplication::processEvents(); }
+
+void picture(TImage *image, int size, const std::function<TColor(int, int)> &colour) {
+  TBitmap *b = image->Picture()->Bitmap();
+  b->SetSize(size, size);
+  QImage &pixels = b->Image();
+  for (int y = 0; y < size; ++y) {
+    auto *line = reinterpret_cast<uint32_t *>(pixels.scanLine(y));
+    for (int x = 0; x < size; ++x) {
+      const TColor c = colour(x, y);
+      line[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+  }
+  b->Changed(pixels.rect());
+}
+
+struct Result {
+  double pressMs, moveMeanMs, moveMaxMs;
+  int repaints;
+};
+
+Result timeTool(int tool, int size, int moves) {
+  Main->SetPadTool(uint8_t(tool));
+  repaint();
+  const int span = size - 200;
+  const auto at = [&](int i) { return QPoint(100 + (i * 7) % span, 100 + (i * 3) % span); };
+  auto t0 = Clock::now();
+  send(QEvent::MouseButtonPress, at(0).x(), at(0).y(), Qt::LeftButton, Qt::LeftButton);
+  repaint();
+  const double press = msSince(t0);
+  double worst = 0;
+  const auto all = Clock::now();
+  for (int i = 1; i <= moves; ++i) {
+    const auto t = Clock::now();
+    send(QEvent::MouseMove, at(i).x(), at(i).y(), Qt::NoButton, Qt::LeftButton);
+    repaint();
+    worst = std::max(worst, msSince(t));
+  }
+  const double mean = msSince(all) / moves;
+  send(QEvent::MouseButtonRelease, at(moves).x(), at(moves).y(), Qt::LeftButton, Qt::NoButton);
+  repaint();
+  return {press, mean, worst, Main->MainImage->TakeRepaintCount()};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  int size = 1800, moves = 1000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--size"))
+      size = std::max(300, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--moves"))
+      moves = std::max(1, std::atoi(argv[i + 1]));
+  }
+  QTemporaryDir root, runtime;
+  qputenv("QV_ROOT", root.path().toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  if (veldra::RunProgram({.runLoop = false}) != 0 || !Main || !Settings) {
+    std::fprintf(stderr, "padbench: the workstation did not start\n");
+    return 1;
+  }
+  Main->Show();
+  // Large enough to show the whole picture, so that every step's repaint really paints.
+  Main->SetClientSize(size + 60, size + 10);
+  for (TImage *image : {Main->MainImage, Main->UndoImage, Main->CloneImage, Main->ScratchImage})
+    picture(image, size, [](int x, int y) { return RGB(x * 7, y * 5, (x + y) * 3); });
+  repaint();
+
+  std::printf("padbench: %d x %d picture, 1 press + %d movements per tool (mean and worst movement, "
+              "each with its repaint)\n",
+              size, size, moves);
+  struct Tool {
+    const char *name;
+    int tool;
+    std::function<void()> setUp;
+  } tools[] = {
+      {"eraser, shape 6", 1, [] { PadBrushShape = 6; }},
+      {"clone from copy", 10, [] {}},
+      {"clone from self", 11, [] {}},
+      {"brush blend", 9, [] {}},
+      {"spray, density 10, droplet 10", 2,
+       [] {
+         Settings->SprayDensity->setValue(10);
+         Settings->DropletSize->setValue(10);
+         Settings->SpraySize->setValue(80);
+       }},
+      {"hatch 80 x 80", 3,
+       [] {
+         PadHatchWidth = 80;
+         PadHatchHeight = 80;
+       }},
+      {"rub-tune 20", 6,
+       [] {
+         Settings->Tune_Brush_Size->setValue(20);
+         Settings->Tune_Outwith_Range->setChecked(true);
+         Settings->Red_Tune_Bias->SetValue(20);
+       }},
+  };
+  CloneAnchor = {50, 50};
+  for (const Tool &t : tools) {
+    t.setUp();
+    const Result r = timeTool(t.tool, size, moves);
+    std::printf("  %-32s press %7.3f ms   movement %7.4f ms (worst %6.3f ms), %d repaints\n", t.name, r.pressMs,
+                r.moveMeanMs, r.moveMaxMs, r.repaints);
+  }
+
+  SetPadColour(RGB(255, 0, 0));
+  PadHatchStyle = bsSolid;
+  ApplyPadTools(Main->MainImage);
+  picture(Main->MainImage, size, [](int, int) { return RGB(255, 255, 255); });
+  repaint();
+  auto t0 = Clock::now();
+  FloodAtPoint(Main->MainImage, size / 2, size / 2, RGB(255, 255, 255), 0);
+  repaint();
+  std::printf("  %-32s %7.3f ms\n", "flood surface, whole picture", msSince(t0));
+
+  // A maze: a wall every fourth row with one door, at its left and right end in turn, so that the
+  // fill winds through every corridor; pillars in each corridor break its middle rows into short
+  // spans.
+  picture(Main->MainImage, size, [size](int x, int y) {
+    const bool odd = (y / 4) % 2 != 0;
+    const bool door = odd ? (x >= 1 && x <= 3) : (x >= size - 4 && x <= size - 2);
+    const bool wall = (y % 4 == 0 && !door) || (y % 4 == 2 && x % 4 == 0);
+    return wall ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  });
+  repaint();
+  t0 = Clock::now();
+  FloodAtPoint(Main->MainImage, 2, 2, RGB(0, 0, 0), 1);
+  repaint();
+  std::printf("  %-32s %7.3f ms\n", "flood to border, maze", msSince(t0));
+  int filled = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      filled += Main->MainImage->Canvas().Pixels(x, y) == RGB(255, 0, 0);
+  std::printf("  (the maze's fill reached %d pixels)\n", filled);
+
+  Application->Finish();
+  return 0;
+}

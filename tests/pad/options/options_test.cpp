@@ -325,6 +325,17 @@ TEST_F(OptionsTest, UpdateAndFullUndoRestoreThePictureOfTheLastUpdate) {
   EXPECT_EQ(Main->PadTool, 2) << "full undo keeps the tool";
   // The restored picture draws with the drawing state again.
   EXPECT_EQ(Main->MainImage->Canvas().Brush().Color(), PadColour);
+
+  // The eraser and the right-button restores bring back the picture of the update.
+  Main->MainImage->Canvas().SetPixels(8, 8, clRed);
+  Main->MainImage->Canvas().SetPixels(12, 8, clRed);
+  press("Eraser_tool");
+  press("Erasersize1");
+  Main->MainImageMouseDown(mbLeft, ssLeft, 8, 8);
+  Main->MainImageMouseUp(mbLeft, 0, 8, 8);
+  press("Spray_Colour_tool");
+  Main->MainImageMouseMove(ssRight, 12, 8);
+  EXPECT_EQ(pixels(Main->MainImage), updated);
 }
 
 TEST_F(OptionsTest, CopyAndPenModesReachTheCanvasOnlyAtTheNextApply) {

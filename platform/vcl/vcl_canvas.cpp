@@ -491,6 +491,7 @@ void TImage::SetCursor(int slot) {
 void TImage::Refresh() { repaint(); }
 
 int TImage::TakeRepaintCount() { return std::exchange(repaints_, 0); }
+QRect TImage::TakePaintedRect() { return std::exchange(painted_, QRect()); }
 
 TShiftState TImage::ShiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
   TShiftState s = 0;
@@ -520,6 +521,7 @@ void TImage::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   const QImage &image = picture_.Bitmap()->Image();
   const QRect r = e->rect();
+  painted_ = painted_.united(r);
   const QRect inside = r.intersected(image.rect());
   if (!inside.isEmpty())
     p.drawImage(inside.topLeft(), image, inside);

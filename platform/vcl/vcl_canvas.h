@@ -291,8 +291,10 @@ public:
   // The shift state of a Qt event's buttons and keys.
   static TShiftState ShiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys);
 
-  // Rectangles repainted since the last call (for tests and the benchmark).
+  // Paint events since the last call, and the union of what they painted (for tests and the
+  // benchmark).
   int TakeRepaintCount();
+  QRect TakePaintedRect();
 
 protected:
   void paintEvent(QPaintEvent *e) override;
@@ -306,6 +308,7 @@ private:
   bool autoSize_ = false;
   int cursor_ = 0;
   int repaints_ = 0;
+  QRect painted_;
 };
 
 // A shape control: a rectangle or ellipse filling the control, drawn with a brush (style and

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <set>
 #include <vector>
 
@@ -127,6 +129,27 @@ TEST_F(PadTest, TheEraserRestoresEachBrushShapeAndNothingBeyondIt) {
   PadBrushShape = 4;
   click(0, 0);
   EXPECT_EQ(pointsOf(Main->MainImage, Kept), rects({{0, 0, 10, 10}}));
+}
+
+TEST_F(PadTest, EachStepRepaintsOnlyWhatItChanged) {
+  Main->Show();
+  QCoreApplication::processEvents();
+  Main->MainImage->TakeRepaintCount();
+  Main->MainImage->TakePaintedRect();
+  struct Case {
+    int tool;
+    QRect changed;
+  } cases[] = {{1, QRect(28, 18, 4, 4)}, {9, QRect(28, 18, 4, 4)}, {6, QRect(26, 16, 9, 9)}};
+  PadBrushShape = 1;
+  Settings->Tune_Brush_Size->setValue(8);
+  Settings->Tune_Outwith_Range->setChecked(true);
+  for (const Case &c : cases) {
+    Main->SetPadTool(uint8_t(c.tool));
+    send(QEvent::MouseMove, 30, 20, Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Main->MainImage->TakeRepaintCount(), 1) << c.tool;
+    EXPECT_EQ(Main->MainImage->TakePaintedRect(), c.changed) << c.tool;
+  }
 }
 
 TEST_F(PadTest, TheEraserRestoresOnAnyPressButOnlyOnLeftMovements) {
@@ -397,6 +420,21 @@ TEST_F(PadTest, NoKeepsThePadAndYesHidesItWithTheWorkPicturesReset) {
   Main->SetPadTool(1);
   click(5, 5);
   EXPECT_EQ(Main->MainImage->Canvas().Pixels(5, 5), clWhite);
+}
+
+TEST_F(PadTest, DockingCoversTheWorkAreaBetweenTheToolPads) {
+  MASTERFORM->Show();
+  Main->Show();
+  Main->AlignPadToFrame();
+  TMASTERFORM &f = *MASTERFORM;
+  const QPoint client = f.Client()->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(Main->Left(), client.x() + f.Left_Pad->width() + f.leftline->width());
+  EXPECT_EQ(Main->Top(), client.y() + f.STATUSBAR->height());
+  EXPECT_EQ(Main->Height(), f.ClientHeight() - f.STATUSBAR->height() - f.Bottom_Tab->height());
+  EXPECT_EQ(Main->Width(), f.ClientWidth() - f.Left_Pad->width() - f.leftline->width() - f.rightline->width() -
+                               f.Right_Pad->width());
+  // That is the frame's work area itself: right of the left pad's line, left of the right pad's.
+  EXPECT_EQ(Main->Left() + Main->Width(), f.rightline->mapToGlobal(QPoint(0, 0)).x());
 }
 
 class PadOkTest : public PadTest {

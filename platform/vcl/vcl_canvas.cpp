@@ -316,38 +316,37 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     return;
   const uint32_t target = toPixel(colour) & 0x00FFFFFFu;
   const bool border = style == fsBorder;
-  // Every pixel is looked at against its colour before the fill; the fill's own pixels are known
-  // by the visited mask, so a hatch that leaves gaps or a brush of the target colour cannot fool it.
-  std::vector<uint8_t> seen(size_t(width) * size_t(height), 0);
-  const auto inside = [target, border](const uint32_t *line, int px) {
-    return ((line[px] & 0x00FFFFFFu) == target) != border;
+  // The fill marks the pixels it has taken by clearing their alpha byte (the bitmap is opaque
+  // everywhere else), so a hatch that leaves gaps or a brush of the target colour cannot fool
+  // it; the marks are taken away again at the end. A pixel is open when it is unmarked and of
+  // the surface colour (fsSurface) or not of the border colour (fsBorder).
+  const auto open = [target, border](uint32_t pixel) {
+    return (pixel >> 24) != 0 && ((pixel & 0x00FFFFFFu) == target) != border;
   };
-  if (!inside(reinterpret_cast<const uint32_t *>(image.constScanLine(y)), x))
+  uint8_t *bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto row = [&](int ry) { return reinterpret_cast<uint32_t *>(bits + stride * ry); };
+  if (!open(row(y)[x]))
     return;
-  const bool paints = brush_.HasBitmap() || brush_.Style() != bsClear;
   const bool solid = !brush_.HasBitmap() && brush_.Style() == bsSolid;
-  const uint32_t solidPixel = toPixel(brush_.Color());
+  const uint32_t solidPixel = toPixel(brush_.Color()) & 0x00FFFFFFu;
   int minX = x, maxX = x, minY = y, maxY = y;
   // Each seed remembers the span it came from (on row y - dir), which needs no second look.
   struct Seed {
     int x, y, dir, pl, pr;
   };
-  uint8_t *bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  const auto row = [&](int ry) { return reinterpret_cast<uint32_t *>(bits + stride * ry); };
   std::vector<Seed> stack;
   stack.push_back({x, y, 0, 0, -1});
   const auto scan = [&](int ny, int from, int to, int dir, int l, int r) {
     if (ny < 0 || ny >= height)
       return;
     const uint32_t *next = row(ny);
-    const uint8_t *nmark = seen.data() + size_t(ny) * size_t(width);
     bool run = false;
     for (int px = from; px <= to; ++px) {
-      const bool open = !nmark[px] && inside(next, px);
-      if (open && !run)
+      const bool o = open(next[px]);
+      if (o && !run)
         stack.push_back({px, ny, dir, l, r});
-      run = open;
+      run = o;
     }
   };
   while (!stack.empty()) {
@@ -355,23 +354,21 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     stack.pop_back();
     const int sy = seed.y;
     uint32_t *line = row(sy);
-    uint8_t *mark = seen.data() + size_t(sy) * size_t(width);
-    if (mark[seed.x] || !inside(line, seed.x))
+    if (!open(line[seed.x]))
       continue;
     int l = seed.x, r = seed.x;
-    while (l > 0 && !mark[l - 1] && inside(line, l - 1))
+    while (l > 0 && open(line[l - 1]))
       --l;
-    while (r + 1 < width && !mark[r + 1] && inside(line, r + 1))
+    while (r + 1 < width && open(line[r + 1]))
       ++r;
-    std::fill(mark + l, mark + r + 1, uint8_t(1));
-    if (solid)
+    if (solid) {
       std::fill(line + l, line + r + 1, solidPixel);
-    else if (paints)
+    } else {
       for (int px = l; px <= r; ++px) {
         uint32_t p;
-        if (brushAt(px, sy, p))
-          line[px] = p;
+        line[px] = (brushAt(px, sy, p) ? p : line[px]) & 0x00FFFFFFu;
       }
+    }
     minX = std::min(minX, l);
     maxX = std::max(maxX, r);
     minY = std::min(minY, sy);
@@ -385,6 +382,11 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     scan(sy + seed.dir, l, r, seed.dir, l, r);
     scan(sy - seed.dir, l, std::min(r, seed.pl - 1), -seed.dir, l, r);
     scan(sy - seed.dir, std::max(l, seed.pr + 1), r, -seed.dir, l, r);
+  }
+  for (int ry = minY; ry <= maxY; ++ry) {
+    uint32_t *line = row(ry);
+    for (int px = minX; px <= maxX; ++px)
+      line[px] |= Opaque;
   }
   owner_.Changed(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
 }

@@ -151,8 +151,9 @@ int main(int argc, char **argv) {
   repaint();
   auto t0 = Clock::now();
   FloodAtPoint(Main->MainImage, size / 2, size / 2, RGB(255, 255, 255), 0);
+  double fill = msSince(t0);
   repaint();
-  std::printf("  %-32s %7.3f ms\n", "flood surface, whole picture", msSince(t0));
+  std::printf("  %-32s %7.3f ms (the fill alone %.3f ms)\n", "flood surface, whole picture", msSince(t0), fill);
 
   // A maze: a wall every fourth row with one door, at its left and right end in turn, so that the
   // fill winds through every corridor; pillars in each corridor break its middle rows into short
@@ -166,8 +167,9 @@ int main(int argc, char **argv) {
   repaint();
   t0 = Clock::now();
   FloodAtPoint(Main->MainImage, 2, 2, RGB(0, 0, 0), 1);
+  fill = msSince(t0);
   repaint();
-  std::printf("  %-32s %7.3f ms\n", "flood to border, maze", msSince(t0));
+  std::printf("  %-32s %7.3f ms (the fill alone %.3f ms)\n", "flood to border, maze", msSince(t0), fill);
   int filled = 0;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)

@@ -4,16 +4,32 @@
 
 #include "vcl.h"
 #include "vcl_canvas.h"
+#include "vcl_colorgrid.h"
 
 class QRadioButton;
 class QScrollBar;
 class QTabWidget;
+class QToolButton;
 
 class TSettings : public vcl::TForm {
   Q_OBJECT
 public:
   TSettings();
   void FormCreate() override;
+
+  // ---- handlers ----
+  void Brush_WidthChange();
+  void Brush_HeightChange();
+  void Hatch_StyleChange();
+  void Hatch_ColourChange();
+  void Load_Custom_HatchClick();
+  void Grab_Custom_HatchClick();
+  void Square_BrushClick();
+  void Custom_BrushClick();
+  void DropletSizeChange();
+  void SpraySizeChange();
+  void Tune_Brush_SizeChange();
+  void Tune_Get_ColourClick();
 
   QTabWidget *Optionspad = nullptr; // "Hatching", "Spray Gun", "Tune"
 
@@ -22,7 +38,10 @@ public:
   QScrollBar *Brush_Width = nullptr;       // 2..80, 80
   QScrollBar *Brush_Height = nullptr;      // 2..80, 80
   QScrollBar *Hatch_Style = nullptr;       // 1..7, 4
+  vcl::TColorGrid *Hatch_Colour = nullptr;  // foreground index 9
   vcl::TImage *Custom_Hatch_Pattern = nullptr; // 9 x 9 control, an 8 x 8 bitmap
+  QToolButton *Load_Custom_Hatch = nullptr;
+  QToolButton *Grab_Custom_Hatch = nullptr;
   vcl::TCheckBox *Custom_Brush = nullptr;  // "Custom", not ticked
   vcl::TCheckBox *Square_Brush = nullptr;  // "Square", not ticked
 
@@ -50,6 +69,7 @@ public:
   QRadioButton *Tune_Within_Range = nullptr; // " Within", selected
   QRadioButton *Tune_Outwith_Range = nullptr; // "Outwith"
   vcl::TCheckBox *Cumulative_Results = nullptr; // "Cumulative", not ticked
+  QToolButton *Tune_Get_Colour = nullptr;
   vcl::TPanel *Tune_Colour = nullptr;        // lowered, black
 
   vcl::TColorDialog *Spray_Colour = nullptr; // full open

@@ -1,8 +1,25 @@
+// The transfers between the image windows' controls and the pad's pictures, all through the one
+// transfer bitmap in the private scratch folder; the floating transfer bar; the clipboard into
+// the pad.
 #include "Ugtrans.h"
 
+#include <QClipboard>
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
 
+#include "Ubackgnd.h"
+#include "Udisplay.h"
+#include "Ufileio.h"
 #include "Ugfunct.h"
+#include "Uglyph.h"
+#include "Ugmain.h"
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Upicbuf.h"
@@ -23,24 +40,63 @@ void setFrameCaption(const QString &caption) {
     MASTERFORM->SetCaption(caption);
 }
 
+// Any spelling of the name is the same file to the drive map.
 void deleteTransferFile(const QString &windowsName) {
   const QString path = win::toLinuxPath(windowsName);
   if (!path.isEmpty())
     QFile::remove(path);
 }
 
-} // namespace
-
-TTransfers::TTransfers() {
-  SetName("Transfers");
-  SetCaption("Special");
-  SetBorderStyle(bsNone);
-  SetFormStyle(fsStayOnTop);
-  SetColor(clSilver);
-  SetClientSize(230, 30);
+TPicBuf *activeControl() {
+  TDISPLAY *window = ActiveImage();
+  if (!window || !window->PicBuf1)
+    throw Exception("no active image window");
+  return window->PicBuf1;
 }
 
-void TransferImageToPad(TPicBuf *, TImage *) {}
+bool imageWindowPresent() { return MASTERFORM && MASTERFORM->MDIChildCount() != 0; }
+
+void copyPicture(TImage *destination, TImage *source) { destination->Picture()->Assign(source->Picture()); }
+
+// The frame's bottom tab set on "Graphics", whose click shows the pad tools and the pad: once,
+// whether or not the tab was current already.
+void showGraphicsTab() {
+  if (MASTERFORM->Bottom_Tab->currentIndex() != 4)
+    MASTERFORM->Bottom_Tab->setCurrentIndex(4);
+  else
+    MASTERFORM->Bottom_TabClick();
+}
+
+} // namespace
+
+
+void TransferImageToPad(TPicBuf *source, TImage *destination) {
+  try {
+    if (!source || !source->ImagePresent())
+      return;
+    Screen->SetCursor(4);
+    Application->ProcessMessages();
+    setFrameCaption(PhaseTitle);
+    const QString file = GetScratchDir() + "\\" + TransferBitmapName;
+    try {
+      source->setImageCompression(0);
+      source->setFileName(LocalFileName(file));
+      KitCheck(ImagingKit.ikStore(source->ControlHandle()), "ikStore");
+      destination->Picture()->LoadFromFile(file);
+    } catch (...) {
+      // Nothing of the image stays on disk, whatever step failed.
+      deleteTransferFile(file);
+      throw;
+    }
+    deleteTransferFile(file);
+    setFrameCaption(FrameTitle);
+    Application->ProcessMessages();
+    Screen->SetCursor(0);
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Transfer failed - Code UGfunct 199. OK to Continue.");
+  }
+}
 
 void TransferPadToImage(TPicBuf *destination, TImage *source) {
   try {
@@ -68,6 +124,259 @@ void TransferPadToImage(TPicBuf *destination, TImage *source) {
   }
 }
 
-void TransferBlendToPad() {}
+void TransferBlendToPad() {
+  try {
+    Screen->SetCursor(4);
+    TransferImageToPad(BACKGROUND->Bluebuffer.get(), Main->CloneImage);
+    TransferImageToPad(BACKGROUND->Redbuffer.get(), Main->MainImage);
+    copyPicture(Main->UndoImage, Main->MainImage);
+    // The tool without its button: the blend menus leave the frame's buttons as they are.
+    MASTERFORM->BrushBlendTool_ToolClick();
+    Screen->SetCursor(0);
+  } catch (...) {
+    Screen->SetCursor(0);
+    ReportError("Blend Transfer failed - Code URoutine 204. OK to Continue.");
+  }
+}
 
-void TuneToPad(TPicBuf *, double, int16_t, uint8_t) {}
+void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
+  try {
+    Screen->SetCursor(4);
+    setFrameCaption(PhaseTitle);
+    Application->ProcessMessages();
+    TPicBuf *scratch = BACKGROUND->Scratch.get();
+    const VBX_HCTL copy = scratch->ControlHandle();
+    KitCheck(ImagingKit.ikAssign(copy, 0, control->ControlHandle(), 0), "ikAssign");
+    switch (kind) {
+    case 0: // brightness; 0.5 leaves the contrast as it is
+      KitCheck(ImagingKit.ikBrightCont(copy, amount, 0.5), "ikBrightCont");
+      break;
+    case 1: // contrast
+      KitCheck(ImagingKit.ikBrightCont(copy, 0.5, amount), "ikBrightCont");
+      break;
+    case 2:
+      KitCheck(ImagingKit.ikBlur(copy), "ikBlur");
+      break;
+    case 3:
+      KitCheck(ImagingKit.ikSoften(copy, level), "ikSoften");
+      break;
+    case 4:
+      KitCheck(ImagingKit.ikSharpen(copy, level), "ikSharpen");
+      break;
+    default:
+      break;
+    }
+    TransferImageToPad(scratch, Main->CloneImage);
+    TransferImageToPad(control, Main->MainImage);
+    Main->SetPadTool(9);
+    MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+    copyPicture(Main->UndoImage, Main->MainImage);
+    Main->Show();
+    KitCheck(ImagingKit.ikClear(copy), "ikClear");
+  } catch (...) {
+    ReportError("Transfer failed - Code UGrountine 289. OK to Continue.");
+  }
+  setFrameCaption(FrameTitle);
+  Screen->SetCursor(0);
+}
+
+// ---- the transfer bar ----
+
+TSmallPoint BarDragStart;
+
+namespace {
+
+const QString HandleHint = QStringLiteral("Click and Hold to Move, Right Click to align Tool Bar");
+
+struct BarButton {
+  const char *name;
+  const char *hint;
+  const char *mark;
+  int left;
+  void (TTransfers::*handler)();
+};
+
+} // namespace
+
+TTransfers::TTransfers() {
+  SetName("Transfers");
+  SetCaption("Special");
+  SetBorderStyle(bsNone);
+  SetFormStyle(fsStayOnTop);
+  SetColor(clSilver);
+  SetClientSize(230, 30);
+
+  Panel1 = new TPanel(Client(), "Panel1");
+  Panel1->setGeometry(0, 0, 38, 30);
+  Panel1->SetCaption("::");
+  Panel1->SetHint(HandleHint);
+  Panel1->setCursor(Qt::DragMoveCursor);
+  Panel1->installEventFilter(this);
+
+  const QColor tint(40, 150, 150), buffers(200, 70, 70);
+  const BarButton buttons[] = {
+      {"ToPad_Transfers", "Graphics Work Pad - Open with Active Image", "Pad", 40,
+       &TTransfers::ToPad_TransfersClick},
+      {"ToBlender_Transfers", "Magic Brush Blender", "BB", 73, &TTransfers::ToBlender_TransfersClick},
+      {"ToClone_Transfers", "Clone from Copy - Clones from Copy of Image - No 'Co - Add'", "CC", 104,
+       &TTransfers::ToClone_TransfersClick},
+      {"ToCloneSelf_Transfers", "Clone from Self - Image 'Co - Add'", "C+", 136,
+       &TTransfers::ToCloneSelf_TransfersClick},
+      {"BlendSource_Transfers", "Blend Source Image", "Src", 168, &TTransfers::BlendSource_TransfersClick},
+      {"BlendDistination_Transfers", "Blend Destination Image", "Dst", 200,
+       &TTransfers::BlendDistination_TransfersClick},
+  };
+  for (const BarButton &b : buttons) {
+    auto *button = new QToolButton(Client());
+    button->setObjectName(b.name);
+    button->setToolTip(b.hint);
+    button->setIcon(PadGlyph(b.mark, b.left >= 168 ? buffers : tint));
+    button->setIconSize(QSize(24, 24));
+    button->setGeometry(b.left, 0, 30, 30);
+    vcl::connect(button, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
+  }
+}
+
+bool TTransfers::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != Panel1)
+    return TForm::eventFilter(watched, event);
+  const auto *mouse = dynamic_cast<QMouseEvent *>(event);
+  if (!mouse)
+    return TForm::eventFilter(watched, event);
+  const QPoint at = mouse->position().toPoint();
+  const TShiftState shift = TImage::ShiftOf(mouse->buttons(), mouse->modifiers());
+  const TMouseButton button = mouse->button() == Qt::RightButton ? mbRight
+                              : mouse->button() == Qt::MiddleButton ? mbMiddle
+                                                                     : mbLeft;
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+    guarded([&] { Panel1MouseDown(button, shift, at.x(), at.y()); });
+    return true;
+  case QEvent::MouseMove:
+    guarded([&] { Panel1MouseMove(shift, at.x(), at.y()); });
+    return true;
+  case QEvent::MouseButtonRelease:
+    guarded([&] { Panel1MouseUp(button, shift, at.x(), at.y()); });
+    return true;
+  default:
+    return TForm::eventFilter(watched, event);
+  }
+}
+
+void TTransfers::FormShow() {
+  try {
+    Application->ProcessMessages();
+    const QPoint corner = PadDockOrigin();
+    SetLeft(corner.x());
+    SetTop(corner.y());
+  } catch (...) {
+  }
+}
+
+void TTransfers::Panel1MouseDown(TMouseButton, TShiftState Shift, int X, int Y) {
+  Panel1->SetHint(QString());
+  BarDragStart = {int16_t(X), int16_t(Y)};
+  if (Shift & ssRight) {
+    FormShow();
+    Panel1->SetHint(HandleHint);
+  }
+  Application->ProcessMessages();
+}
+
+void TTransfers::Panel1MouseMove(TShiftState Shift, int X, int Y) {
+  if (!(Shift & ssLeft))
+    return;
+  // The pressed point stays under the mouse.
+  SetTop(Top() - (BarDragStart.y - Y));
+  SetLeft(Left() - (BarDragStart.x - X));
+}
+
+void TTransfers::Panel1MouseUp(TMouseButton, TShiftState, int, int) { Panel1->SetHint(HandleHint); }
+
+void TTransfers::ToPad_TransfersClick() {
+  Main->Show();
+  Application->ProcessMessages();
+  if (!imageWindowPresent())
+    return;
+  TransferImageToPad(activeControl(), Main->MainImage);
+  Screen->SetCursor(4);
+  copyPicture(Main->UndoImage, Main->MainImage);
+  Screen->SetCursor(0);
+  ApplyPadTools(Main->MainImage);
+}
+
+void TTransfers::ToBlender_TransfersClick() {
+  if (!imageWindowPresent())
+    return;
+  // The active image is brushed into whatever the pad holds.
+  TransferImageToPad(activeControl(), Main->CloneImage);
+  showGraphicsTab();
+  Main->SetPadTool(9);
+  MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+}
+
+void TTransfers::ToClone_TransfersClick() {
+  if (!imageWindowPresent())
+    return;
+  TransferImageToPad(activeControl(), Main->MainImage);
+  copyPicture(Main->CloneImage, Main->MainImage);
+  copyPicture(Main->UndoImage, Main->MainImage);
+  showGraphicsTab();
+  Main->SetPadTool(10);
+  ApplyPadTools(Main->MainImage);
+  MASTERFORM->CloneTool_Tool->setChecked(true);
+  Main->Show();
+}
+
+void TTransfers::ToCloneSelf_TransfersClick() {
+  if (!imageWindowPresent())
+    return;
+  TransferImageToPad(activeControl(), Main->MainImage);
+  copyPicture(Main->UndoImage, Main->MainImage);
+  showGraphicsTab();
+  Main->SetPadTool(11);
+  ApplyPadTools(Main->MainImage);
+  MASTERFORM->SelfCloneTool_Tool->setChecked(true);
+  Main->Show();
+}
+
+namespace {
+
+void intoBuffer(TPicBuf *buffer, const QString &failure) {
+  if (!imageWindowPresent())
+    return;
+  try {
+    KitCheck(ImagingKit.ikAssign(buffer->ControlHandle(), 0, activeControl()->ControlHandle(), 0), "ikAssign");
+  } catch (...) {
+    ReportError(failure);
+  }
+}
+
+} // namespace
+
+void TTransfers::BlendSource_TransfersClick() {
+  intoBuffer(BACKGROUND->Redbuffer.get(), "Software Error - Code UDisplay 896. OK to Continue.");
+}
+
+void TTransfers::BlendDistination_TransfersClick() {
+  intoBuffer(BACKGROUND->Bluebuffer.get(), "Software Error - Code UDisplay 881. OK to Continue.");
+}
+
+// ---- the clipboard into the pad ----
+
+void ImportClipboardToPad() {
+  try {
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (data && data->hasImage()) {
+      const QImage image = clipboard->image();
+      if (image.isNull())
+        throw Exception("the clipboard's bitmap cannot be read");
+      Main->MainImage->Picture()->Bitmap()->Assign(image);
+    }
+    Main->Show();
+    Main->BringToFront();
+  } catch (...) {
+    ReportError("Paste Error [ Clipboard format Incorrect ] - Code UDisplay 1487. OK to Continue.");
+  }
+}

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "Ubackgnd.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 
+class QToolButton;
 class TPicBuf;
 
 // The control's image becomes the picture's bitmap (nothing when the control holds no image).
@@ -19,11 +21,34 @@ void TransferBlendToPad();
 // tool, the pad shown. kind 0 brightness, 1 contrast (by amount), 2 blur, 3 soften, 4 sharpen (by
 // level).
 void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind);
+// A bitmap on the clipboard becomes the pad's picture; with or without one the pad is shown.
+void ImportClipboardToPad();
 
+// The last press on the bar's handle, in the handle's pixels.
+extern TSmallPoint BarDragStart;
+
+// The floating transfer bar "Special": a handle to drag it by and six buttons that move the
+// active image into the pad with a tool, or into the blend buffers.
 class TTransfers : public vcl::TForm {
   Q_OBJECT
 public:
   TTransfers();
+  // Docks the bar at the corner of the frame's work area, where the docked pad begins.
+  void FormShow() override;
+  void Panel1MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void Panel1MouseMove(vcl::TShiftState Shift, int X, int Y);
+  void Panel1MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
+  void ToPad_TransfersClick();
+  void ToBlender_TransfersClick();
+  void ToClone_TransfersClick();
+  void ToCloneSelf_TransfersClick();
+  void BlendSource_TransfersClick();
+  void BlendDistination_TransfersClick();
+
+  vcl::TPanel *Panel1 = nullptr; // the handle
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TTransfers *Transfers;

@@ -132,9 +132,6 @@ void PasteClipboardToNewImage();
 // "Paste from Clipboard to full Area": the clipboard over the frame's active image, in a new
 // "Clipboard Image" window when none is open.
 void PasteClipboardOverActiveImage();
-// "Import Clipboard as Bitmap [Graphics Pad]": a clipboard bitmap into the pad's main picture, then
-// the pad in front.
-void ImportClipboardToPad();
 
 // The pad's routines that the "Tools" menu hands its work to; a test may record the calls in their
 // place (and an empty record gives the pad's own back).

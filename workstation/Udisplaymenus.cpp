@@ -6,6 +6,7 @@
 #include "Ubackgnd.h"
 #include "Uchannel.h"
 #include "Uglobals.h"
+#include "Ugtrans.h"
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Uroutine.h"

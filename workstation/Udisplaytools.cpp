@@ -3,11 +3,6 @@
 // items put the image into the pad with a tuned copy beside it for the brush blend tool.
 #include "Udisplay.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-
 #include "Ubackgnd.h"
 #include "Ugmain.h"
 #include "Uroutine.h"
@@ -113,25 +108,4 @@ void TDISPLAY::BrushTuneClick(double amount, int16_t level, uint8_t kind) {
   if (!window || !PadRoutines.TuneToPad)
     return;
   PadRoutines.TuneToPad(window->PicBuf1, amount, level, kind);
-}
-
-void ImportClipboardToPad() {
-  try {
-    if (!Main || !Main->MainImage)
-      throw Exception("no pad window");
-    // Any picture on the clipboard, ours or another program's; text and the like leave the pad's
-    // picture as it was.
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasImage()) {
-      const QImage picture = qvariant_cast<QImage>(data->imageData());
-      if (!picture.isNull()) {
-        Main->MainImage->Picture()->Bitmap()->Assign(picture);
-        Main->MainImage->update();
-      }
-    }
-    Main->Show();
-    Main->BringToFront();
-  } catch (...) {
-    ReportError("Paste Error [ Clipboard format Incorrect ] - Code UDisplay 1487. OK to Continue.");
-  }
 }

@@ -7,9 +7,9 @@
 #include "vcl.h"
 #include "vcl_canvas.h"
 
-class QIcon;
 class QStackedWidget;
 class QTabBar;
+class QToolButton;
 
 class TMASTERFORM : public vcl::TForm {
   Q_OBJECT
@@ -40,8 +40,7 @@ public:
   void PastefromClipboardtoNewImage1Click();
   void NewImageorMask1Click();
   void NewImageorMask2Click();
-  // Printing, the launcher, the clipboard icons, the pad import and the mosaic icon are built with
-  // their own units; until then these do nothing.
+  // Printing (Uprinter.cpp) and the launcher's items (Ulaunch.cpp) live with their own units.
   void PrinterSetup1Click();
   void PrintClick();
   void PrintPreviewClick();
@@ -151,6 +150,41 @@ public:
   void MainContrastUpClick();
   void MainContrastDownClick();
 
+  // ---- the pad tools' page "Graphics_A" (Umastergraph.cpp) ----
+  void Graphics_TabClick();
+  void Spray_Colour_toolClick();
+  void Spray_Hatch_toolClick();
+  void Floodtoborder_toolClick();
+  void FloodSurface_ToolClick();
+  void RubTune_ToolClick();
+  void BrushBlendTool_ToolClick();
+  void CloneTool_ToolClick();
+  void SelfCloneTool_ToolClick();
+  void Eraser_toolClick();
+  void Erasersize1Click();
+  void Erasersize2Click();
+  void Erasersize3Click();
+  void Erasersize4Click();
+  void Erasersize5Click();
+  void Erasersize6Click();
+  void FullUndo_ToolClick();
+  void Update_toolClick();
+  void Settings_toolClick();
+  void Align_toolClick();
+  void Pad_toMainClick();
+  void Current_BrushMouseDown();
+  void Current_ColourClick();
+  void FloodMatchColourSampleClick();
+  void Emode1Click();
+  void Emode2Click();
+  void Emode3Click();
+  void Emode4Click();
+  void Emode5Click();
+  void Pmode1Click();
+  void Pmode2Click();
+  void Pmode3Click();
+  void Pmode4Click();
+  void Pmode5Click();
   // ---- components ----
 
   // The status bar, written by the image windows and the pad as well as by the timer.
@@ -180,6 +214,13 @@ public:
   vcl::TShape *Current_Brush = nullptr;
   vcl::TPanel *Current_Colour = nullptr;
   vcl::TPanel *FloodMatchColourSample = nullptr;
+  // The buttons other forms set down: the start selections and the tools the transfers choose.
+  QToolButton *Erasersize6 = nullptr;
+  QToolButton *Emode1 = nullptr;
+  QToolButton *Pmode1 = nullptr;
+  QToolButton *BrushBlendTool_Tool = nullptr;
+  QToolButton *CloneTool_Tool = nullptr;
+  QToolButton *SelfCloneTool_Tool = nullptr;
 
   vcl::TTimer *Timer = nullptr;
 
@@ -252,6 +293,3 @@ private:
 };
 
 extern TMASTERFORM *MASTERFORM;
-
-// The glyph of a caption-less tool-pad button: a short mark on a tinted square.
-QIcon PadGlyph(const QString &mark, QColor colour);

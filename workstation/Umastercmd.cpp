@@ -10,6 +10,7 @@
 #include "Ubackgnd.h"
 #include "Udisplay.h"
 #include "Ugfunct.h"
+#include "Ugtrans.h"
 #include "Uikbind.h"
 #include "Uprefs.h"
 #include "Uroutine.h"

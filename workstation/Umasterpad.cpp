@@ -21,6 +21,7 @@
 #include "Udisplay.h"
 #include "Ufilters.h"
 #include "Uglobals.h"
+#include "Uglyph.h"
 #include "Ugmain.h"
 #include "Uikbind.h"
 #include "Umatrix.h"
@@ -311,6 +312,12 @@ void TMASTERFORM::buildPadButtons() {
 
   BuildFiltersPage(Right_Pad->widget(0));
   vcl::connect(Bottom_Tab, &QTabBar::currentChanged, this, [this] { Bottom_TabClick(); });
+  // A click on the tab that is already current changes nothing, yet it is a click all the same:
+  // choosing "Graphics" again brings the hidden pad back.
+  vcl::connect(Bottom_Tab, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index >= 0 && index == Bottom_Tab->currentIndex())
+      Bottom_TabClick();
+  });
 }
 
 // ---- the page switching ----

@@ -1,6 +1,7 @@
 // The frame's "Printer" page, whose icons reach the printing and the print preview, and the two
 // spin buttons of the "Tune" page that step the active image's brightness and contrast.
 #include "Umaster.h"
+#include "Uglyph.h"
 
 #include <QStackedWidget>
 #include <QToolButton>

@@ -26,6 +26,10 @@
 #include "Uzoom.h"
 #include "vcl.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
 using namespace vcl;
 
 namespace veldra {
@@ -58,6 +62,8 @@ int RunProgram(const StartOptions &options) {
   InitUdisplay();
 
   Application->SetTitle(kTitle);
+  // Every window of the program carries its own icon, as the frame and its children always did.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
   // A dependency order: the launcher writes into the frame's items, the pad options into the
   // frame and the pad.
   Application->CreateForm(MASTERFORM);

@@ -127,6 +127,32 @@ bool TMain::eventFilter(QObject *watched, QEvent *event) {
   return TForm::eventFilter(watched, event);
 }
 
+namespace {
+
+void barInFront() {
+  if (Transfers && Transfers->isVisible())
+    Transfers->raise();
+}
+
+} // namespace
+
+void TMain::Show() {
+  TForm::Show();
+  barInFront();
+}
+
+void TMain::BringToFront() {
+  TForm::BringToFront();
+  barInFront();
+}
+
+bool TMain::event(QEvent *event) {
+  // The window manager raises the pad as it activates it; the bar follows once it has.
+  if (event->type() == QEvent::WindowActivate)
+    QMetaObject::invokeMethod(this, barInFront, Qt::QueuedConnection);
+  return TForm::event(event);
+}
+
 // ---- the mouse ----
 
 void TMain::MainImageMouseDown(TMouseButton, TShiftState Shift, int X, int Y) {

@@ -31,6 +31,10 @@ public:
   void Pad_CancelClick();
   // Docks the pad over the frame's work area, between its tool pads (the frame's Align_tool).
   void AlignPadToFrame();
+  // The form's own, each followed by putting the transfer bar in front of the pad: both stay on
+  // top and dock at one corner, and the bar is the one a person can drag aside by its handle.
+  void Show();
+  void BringToFront();
 
   // ---- the current tool ----
   // 0 none, 1 eraser, 2 spray colour, 3 spray hatch, 4 grab hatch pattern, 5 pick colour,
@@ -57,6 +61,8 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // A person clicking the pad raises it: the transfer bar goes in front again.
+  bool event(QEvent *event) override;
 
 private:
   PadToolAction *action(int tool) const;

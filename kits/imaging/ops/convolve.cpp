@@ -269,6 +269,12 @@ int32_t matrixFilter(Image &img, int32_t size, const int16_t *values, int32_t sc
   if ((size != 3 && size != 5) || !values) return IK_E_ARG;
   int32_t k[25];
   for (int i = 0; i < size * size; ++i) k[i] = values[i];
+  // A norm of -1 asks for the kernel's own sum, so that a kernel keeps the image's brightness (the
+  // matrix designer starts with it); a sum of 0, like a norm of 0, divides by 1.
+  if (norm == -1) {
+    norm = 0;
+    for (int i = 0; i < size * size; ++i) norm += k[i];
+  }
   if (norm == 0) norm = 1;
   // A negative norm turns the sign of scale instead, so that the division is always by a positive.
   int64_t sc = scale, nm = norm;

@@ -85,6 +85,23 @@ TEST(MatrixFilter, MatchesReferenceOnSmallAndBandedImages) {
   }
 }
 
+TEST(MatrixFilter, NormMinusOneDividesByTheKernelsSum) {
+  // The designer's start state: ones everywhere over norm -1 is the 3 x 3 mean, not a black image;
+  // a kernel that sums to 0 divides by 1, and a negative sum turns the sign as a negative norm does.
+  const Image src = noise(23, 17, 5);
+  const std::vector<std::pair<std::vector<int16_t>, int>> cases = {
+      {{1, 1, 1, 1, 1, 1, 1, 1, 1}, 9},
+      {{-1, -1, -1, -1, 8, -1, -1, -1, -1}, 1},
+      {{0, -1, 0, -1, -2, -1, 0, -1, 0}, -6},
+  };
+  for (const auto &[kernel, sum] : cases) {
+    Image byMinusOne = src, bySum = src;
+    ASSERT_EQ(ops::matrixFilter(byMinusOne, 3, kernel.data(), 1, -1, 0), IK_OK);
+    ASSERT_EQ(ops::matrixFilter(bySum, 3, kernel.data(), 1, sum, 0), IK_OK);
+    EXPECT_TRUE(samePixels(byMinusOne, bySum)) << "sum " << sum;
+  }
+}
+
 TEST(MatrixFilter, KnownAnswerOnTinyImage) {
   // One bright pixel in the middle of a 3 x 3 image; the right-neighbour tap moves it left and
   // the edges repeat.

@@ -480,6 +480,12 @@ void TForm::keyPressEvent(QKeyEvent *e) {
       return;
     }
   }
+  // Escape on a form shown modally does what its close box does (Cancel), as on a dialog of the
+  // platform; a control that takes Escape itself (an open list, a button's shortcut) keeps it.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && modal_) {
+    Close();
+    return;
+  }
   QWidget::keyPressEvent(e);
 }
 

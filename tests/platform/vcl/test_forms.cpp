@@ -184,6 +184,21 @@ TEST_F(FormTest, ReturnPressesTheFocusedButtonElseTheDefaultOne) {
   EXPECT_EQ(d->ModalResult(), mrOk);
 }
 
+TEST_F(FormTest, EscapeCancelsAModalFormOnly) {
+  std::unique_ptr<TDialog> d(NewForm<TDialog>());
+  ui.ExpectModal("Dialog", [&](TForm &f) {
+    d->Size->setFocus();
+    QTest::keyClick(d->Size, Qt::Key_Escape);
+    EXPECT_EQ(f.ModalResult(), mrCancel);
+    return mrNone;
+  });
+  EXPECT_EQ(d->ShowModal(), mrCancel);
+  // A form that is not modal stays as it is.
+  d->Show();
+  QTest::keyClick(d->Size, Qt::Key_Escape);
+  EXPECT_TRUE(d->Visible());
+}
+
 } // namespace
 
 #include "test_forms.moc"

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QImage>
 #include <array>
+#include <vector>
 
 #include "Ubackgnd.h"
 #include "Ufileio.h"
@@ -265,6 +267,65 @@ TEST_F(FileIoTest, SaveAsWritesEveryTypeTheKitReadsBackWithTheJpegQualityOnlyFor
     } else {
       EXPECT_EQ(reader.ImageWidthPx(), 19);
       EXPECT_EQ(reader.ImageHeightPx(), 11);
+    }
+  }
+}
+
+// Every pixel of the picture as the kit gives it: 0xRRGGBB, or for a palette image its index
+// followed by the palette.
+std::vector<uint32_t> pixelsOf(TPicBuf &control) {
+  std::vector<uint32_t> all;
+  std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
+  for (int y = 0; y < control.ImageHeightPx(); ++y) {
+    EXPECT_EQ(ImagingKit.ikGetScanLine(control.ControlHandle(), y, line.data()), IK_OK);
+    for (int x = 1; x <= control.ImageWidthPx(); ++x)
+      all.push_back(uint32_t(line[x].r) << 16 | uint32_t(line[x].g) << 8 | line[x].b);
+  }
+  if (control.ImageBitsPerPixel() <= 8) {
+    std::array<uint32_t, 256> palette{};
+    EXPECT_EQ(ImagingKit.ikGetPalette(control.ControlHandle(), palette.data()), IK_OK);
+    all.insert(all.end(), palette.begin(), palette.end());
+  }
+  return all;
+}
+
+TEST_F(FileIoTest, AnImageSavedInEachLosslessTypeReloadsWithItsPixelsAndDepth) {
+  // A picture of many colours (24-bit) and one of 256 palette entries (8-bit), of an odd width
+  // so that rows are padded in the files.
+  QImage rgb(37, 23, QImage::Format_RGB888);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x)
+      rgb.setPixelColor(x, y, QColor(x * 7 % 256, y * 11 % 256, (x * y + 3) % 256));
+  QImage pal(37, 23, QImage::Format_Indexed8);
+  QList<QRgb> table;
+  for (int i = 0; i < 256; ++i)
+    table << qRgb(i, (i * 3) % 256, 255 - i);
+  pal.setColorTable(table);
+  for (int y = 0; y < pal.height(); ++y)
+    for (int x = 0; x < pal.width(); ++x)
+      pal.setPixel(x, y, (x + y * pal.width()) % 256);
+  ASSERT_TRUE(rgb.save(path("rgb.bmp")));
+  ASSERT_TRUE(pal.save(path("pal.bmp")));
+  for (const auto &[source, bits] : {std::pair{QString("rgb.bmp"), 24}, std::pair{QString("pal.bmp"), 8}}) {
+    SCOPED_TRACE(source.toStdString());
+    loadFromDialog(path(source));
+    TPicBuf *control = activeControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->ImageBitsPerPixel(), bits);
+    const std::vector<uint32_t> shown = pixelsOf(*control);
+    ASSERT_EQ(shown.size(), 37u * 23u + (bits == 8 ? 256 : 0));
+    for (int i : {0, 36, 37 * 11 + 5, 37 * 23 - 1})
+      EXPECT_EQ(shown[i], bits == 24 ? rgb.pixel(i % 37, i / 37) & 0xFFFFFF : uint32_t(pal.pixelIndex(i % 37, i / 37)) << 16) << i;
+    for (const QString type : {"tif", "tga", "bmp", "dib", "pcx"}) {
+      SCOPED_TRACE(type.toStdString());
+      const QString file = path("out" + QString::number(bits) + "." + type);
+      ui.ExpectSave(win::toWindowsPath(file));
+      MASTERFORM->SaveAs1Click();
+      TPicBuf reader(nullptr);
+      reader.setFileName(file);
+      ASSERT_EQ(ImagingKit.ikLoad(reader.ControlHandle()), IK_OK);
+      EXPECT_EQ(reader.ImageBitsPerPixel(), bits);
+      EXPECT_TRUE(pixelsOf(reader) == shown);
     }
   }
 }

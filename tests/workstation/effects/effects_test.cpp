@@ -306,6 +306,7 @@ TEST_F(EffectsTest, DesignerReportsANonNumber) {
   ASSERT_NE(image, nullptr);
   matrix->MatrixSize->setCurrentIndex(0);
   Kernel3x3.fill(7);
+  matrix->NormFactor->setText("1"); // a plain divisor, so the flat image shows that the apply ran
   matrix->m3[2]->setText("abc");
   ui.ExpectMessage("Matrix Element Conversion Error. Non Valid Input. 'abc' is not a valid integer value");
   matrix->ApplyMatrix->click();

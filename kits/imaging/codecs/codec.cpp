@@ -249,13 +249,15 @@ bool isGreyPalette(const Image &img) {
   return true;
 }
 
-void clampIndexes(Image &img, int count) {
+void clampIndexes(Image &img, int count, int32_t first, int32_t rows) {
   if (!img.indexed() || count <= 0 || count >= (1 << img.bits)) return;
+  if (rows < 0) rows = img.height - first;
   // Only the bytes out of range are written: rows a file never filled are still untouched zero
   // pages, and writing them all would take the memory of the whole declared image.
   const uint8_t last = uint8_t(count - 1);
-  for (uint8_t &p : img.data)
-    if (p > last) p = last;
+  uint8_t *const end = img.row(first + rows);
+  for (uint8_t *p = img.row(first); p < end; ++p)
+    if (*p > last) *p = last;
   // The entries past the file's palette are never shown; they repeat its last one so that a
   // mapping onto this palette finds no colour the file did not give.
   for (int i = count; i < img.paletteSize; ++i) img.palette[size_t(i)] = img.palette[size_t(count - 1)];

@@ -39,12 +39,16 @@ struct Channel {
 
 // Decodes RLE8 or RLE4 data into image rows (rows already top-down via rowOf). Pixels the codes
 // skip stay index 0. Fails when the data ends before the end-of-bitmap code and before the last
-// row has been reached.
-bool decodeRle(const uint8_t *p, size_t n, bool four, Image &img, bool topDown) {
+// row has been reached. reached tells how many file rows, from the first, the codes came to.
+bool decodeRle(const uint8_t *p, size_t n, bool four, Image &img, bool topDown, int32_t &reached) {
   const int32_t w = img.width, h = img.height;
   int32_t x = 0, y = 0; // y counts file rows
   size_t i = 0;
-  auto rowPtr = [&](int32_t fy) { return img.row(topDown ? fy : h - 1 - fy); };
+  auto rowPtr = [&](int32_t fy) {
+    reached = std::max(reached, fy + 1);
+    return img.row(topDown ? fy : h - 1 - fy);
+  };
+  reached = 0;
   while (y < h) {
     if (i + 2 > n) return false;
     const uint8_t count = p[i], value = p[i + 1];
@@ -214,8 +218,11 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
   const size_t avail = size - bitsOffset;
   const int32_t w = out.width, hgt = out.height;
 
+  // the rows the pixels may have reached, which alone can hold an index past the palette: the
+  // blank rows a run-length file leaves are not even read, so that they take neither memory nor time
+  int32_t filled = hgt;
   if (rle) {
-    if (!decodeRle(bits, avail, compression == BiRle4, out, topDown)) {
+    if (!decodeRle(bits, avail, compression == BiRle4, out, topDown, filled)) {
       out.clear();
       return IK_E_FORMAT;
     }
@@ -259,7 +266,7 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
       }
     }
   }
-  if (out.indexed()) clampIndexes(out, entries);
+  if (out.indexed()) clampIndexes(out, entries, topDown ? 0 : hgt - filled, filled);
   return IK_OK;
 }
 

@@ -106,30 +106,70 @@ std::string linkTarget(std::string path) {
   return path; // a loop of links: the open below fails on it
 }
 
-// Copies the finished content into the existing file, which keeps its inode, links and owner.
-// The room is reserved first, so that a full disk is found before the old content is touched.
-int32_t rewriteInPlace(const std::string &target, int content) {
-  struct stat st {};
-  if (::fstat(content, &st) != 0) return IK_E_FILE;
-  const off_t size = st.st_size;
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return IK_E_FILE;
-  const int reserved = size > 0 ? ::posix_fallocate(fd, 0, size) : 0;
-  int32_t r = (reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL) ? IK_OK : IK_E_FILE;
-  std::vector<uint8_t> buf(size_t(1) << 20);
-  for (off_t at = 0; r == IK_OK && at < size;) {
-    const ssize_t n = ::pread(content, buf.data(), buf.size(), at);
+// Copies len bytes from one file to the other, at the given offsets.
+int32_t copyRange(int from, off_t fromAt, int to, off_t toAt, off_t len, std::vector<uint8_t> &buf) {
+  while (len > 0) {
+    const ssize_t n = ::pread(from, buf.data(), size_t(std::min<off_t>(len, off_t(buf.size()))), fromAt);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      r = IK_E_FILE;
-      break;
+    if (n <= 0) return IK_E_FILE;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t k = ::pwrite(to, buf.data() + done, size_t(n - done), toAt + done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return IK_E_FILE;
+      done += k;
     }
-    if (::lseek(fd, at, SEEK_SET) != at) r = IK_E_FILE;
-    else r = writeAll(fd, buf.data(), size_t(n));
-    at += n;
+    fromAt += n;
+    toAt += n;
+    len -= n;
   }
-  if (r == IK_OK && ::ftruncate(fd, size) != 0) r = IK_E_FILE;
-  if (::close(fd) != 0) r = IK_E_FILE;
+  return IK_OK;
+}
+
+// Copies the finished content into the existing file, which keeps its inode, links and owner.
+// Nothing makes this atomic, so the steps go in the order that can do least harm. What lies past
+// the old end is written first: that is where a full disk or a size limit shows, and a failure
+// there only has to cut the file back to its old length. The old bytes are then overwritten from
+// the content, with a copy of them kept aside that is written back should the overwrite fail (a
+// write error, or a file system that needs new room even to overwrite).
+int32_t rewriteInPlace(const std::string &target, int content) {
+  struct stat cs {};
+  if (::fstat(content, &cs) != 0) return IK_E_FILE;
+  const off_t size = cs.st_size;
+  bool readable = true;
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == EACCES) {
+    // a file we may write but not read: overwritten without a copy to go back to
+    readable = false;
+    fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  }
+  if (fd < 0) return IK_E_FILE;
+  struct stat ts {};
+  if (::fstat(fd, &ts) != 0) {
+    ::close(fd);
+    return IK_E_FILE;
+  }
+  const off_t old = ts.st_size, common = std::min(old, size);
+  std::vector<uint8_t> buf(size_t(1) << 20);
+  int32_t r = size > old ? copyRange(content, old, fd, old, size - old, buf) : IK_OK;
+  int backup = -1;
+  if (r == IK_OK && readable && common > 0) {
+    backup = ::memfd_create("ik-backup", MFD_CLOEXEC);
+    if (backup < 0 || copyRange(fd, 0, backup, 0, common, buf) != IK_OK) r = IK_E_MEMORY;
+  }
+  bool overwritten = false;
+  if (r == IK_OK) {
+    overwritten = true;
+    r = copyRange(content, 0, fd, 0, common, buf);
+  }
+  if (r == IK_OK && size < old && ::ftruncate(fd, size) != 0) r = IK_E_FILE;
+  if (r == IK_OK && ::fsync(fd) != 0) r = IK_E_FILE;
+  if (r != IK_OK) {
+    // back to the old bytes and the old length, as far as the file lets us
+    if (overwritten && backup >= 0) (void)copyRange(backup, 0, fd, 0, common, buf);
+    if (::ftruncate(fd, old) == 0) (void)::fsync(fd);
+  }
+  if (backup >= 0) ::close(backup);
+  if (::close(fd) != 0 && r == IK_OK) r = IK_E_FILE;
   return r;
 }
 
@@ -183,6 +223,8 @@ int32_t replaceWith(const std::string &path, const std::function<int32_t(int fd)
     return r;
   }
   int32_t r = write(fd);
+  // on the disk before the rename, or a crash could leave the name on an empty file
+  if (r == IK_OK && ::fsync(fd) != 0) r = IK_E_FILE;
   if (::close(fd) != 0 && r == IK_OK) r = IK_E_FILE;
   if (r == IK_OK && ::rename(temp.c_str(), target.c_str()) != 0) r = IK_E_FILE;
   if (r != IK_OK) ::unlink(temp.c_str());
@@ -207,11 +249,15 @@ bool isGreyPalette(const Image &img) {
   return true;
 }
 
-void clampIndexes(Image &img, int count) {
+void clampIndexes(Image &img, int count, int32_t first, int32_t rows) {
   if (!img.indexed() || count <= 0 || count >= (1 << img.bits)) return;
-  uint8_t map[256];
-  for (int i = 0; i < 256; ++i) map[i] = uint8_t(std::min(i, count - 1));
-  for (uint8_t &p : img.data) p = map[p];
+  if (rows < 0) rows = img.height - first;
+  // Only the bytes out of range are written: rows a file never filled are still untouched zero
+  // pages, and writing them all would take the memory of the whole declared image.
+  const uint8_t last = uint8_t(count - 1);
+  uint8_t *const end = img.row(first + rows);
+  for (uint8_t *p = img.row(first); p < end; ++p)
+    if (*p > last) *p = last;
   // The entries past the file's palette are never shown; they repeat its last one so that a
   // mapping onto this palette finds no colour the file did not give.
   for (int i = count; i < img.paletteSize; ++i) img.palette[size_t(i)] = img.palette[size_t(count - 1)];

@@ -84,7 +84,7 @@ int32_t jpegQuality(int32_t requested);
 bool isGreyPalette(const Image &img);
 
 // Keeps every index of an indexed image below count (indexes past a file's palette take its last
-// entry).
-void clampIndexes(Image &img, int count);
+// entry), in rows rows from row first (all of them when rows is negative).
+void clampIndexes(Image &img, int count, int32_t first = 0, int32_t rows = -1);
 
 } // namespace ik::codec

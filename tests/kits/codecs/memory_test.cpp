@@ -188,6 +188,28 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
   }
 }
 
+// A run-length bitmap may end its codes at once and leave the rest of the image blank: that loads,
+// and holds only the rows its codes wrote, nor does it spend time on the blank ones (keeping the
+// indexes inside a short palette must not read or write them).
+TEST(CodecMemory, RunLengthBitmapThatEndsEarlyHoldsOnlyWhatItWrote) {
+  // the largest image allowed, 8-bit RLE, two palette entries; ten pixels of index 5 in the bottom
+  // row, then the end
+  const uint32_t w = IK_MAX_DIM, h = uint32_t(IK_MAX_PIXELS / IK_MAX_DIM);
+  const Bytes file = Builder{}.str("BM").u32(0).u32(0).u32(62).u32(40).u32(w).u32(h).u16(1).u16(8).u32(1)
+                         .zeros(12).u32(2).u32(0).u8({0, 0, 0, 0, 255, 255, 255, 0}).u8({10, 5, 0, 1}).b;
+  const Cost cost = measured([&] {
+    Image img;
+    const int32_t rc = codec::decodeBmp(file.data(), file.size(), img);
+    if (rc == IK_OK && (img.width != int32_t(w) || img.row(img.height - 1)[9] != 1 || img.row(0)[0] != 0)) return 99;
+    return rc;
+  });
+  EXPECT_EQ(cost.result, IK_OK);
+  EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.2);
+  if (!kSanitized) {
+    EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+  }
+}
+
 // A large image the file really holds (one colour, so the file is small) loads, and takes about
 // its own size.
 TEST(CodecMemory, LargeImageTheFileHoldsLoads) {

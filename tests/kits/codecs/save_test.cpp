@@ -1,5 +1,8 @@
 // Saving over what is already there: links, hard links, mode and owner, read-only files; the
 // replace stays atomic for a plain file.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +135,56 @@ TEST(CodecSave, ReadOnlyFilesAreRefusedWhoeverAsks) {
     EXPECT_EQ(codec::writeFile(path, indexedImage(4, 7, 7)), IK_E_FILE);
     EXPECT_EQ(readBytes(path), before);
   }
+}
+
+// A save that fails part way, here on a full disk, leaves the file as it was: the plain replace
+// and the rewrite in place of a hard-linked file, each growing the file (where the disk fills)
+// and shrinking it. The disk is a small memory file system mounted in a child's own mount
+// namespace; where that may not be done the test is skipped.
+TEST(CodecSave, AFullDiskLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string disk = dir.path("");
+  const Image small = rgbImage(40, 30), large = rgbImage(160, 120); // 3.6 KB and 57.6 KB in BMP
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+      ::_exit(77);
+    // exit codes: 0 all well, 1 to 7 the step that went wrong
+    for (const bool linked : {false, true}) {
+      for (const bool grows : {true, false}) {
+        const std::string path = disk + "f.bmp", other = disk + "g.bmp", filler = disk + "filler";
+        ::unlink(path.c_str());
+        ::unlink(other.c_str());
+        ::unlink(filler.c_str());
+        if (codec::writeFile(path, grows ? small : large) != IK_OK) ::_exit(1);
+        if (linked && ::link(path.c_str(), other.c_str()) != 0) ::_exit(2);
+        const Bytes before = readBytes(path);
+        // then the disk filled to the last page
+        const int f = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::vector<uint8_t> block(4096, 1);
+        while (::write(f, block.data(), block.size()) > 0) {
+        }
+        ::close(f);
+        const int32_t r = codec::writeFile(path, grows ? large : small);
+        if (!grows && linked) { // in place, a smaller file needs no new room
+          if (r != IK_OK || !holds(path, small) || !holds(other, small)) ::_exit(3);
+          continue;
+        }
+        if (r == IK_OK) ::_exit(4);
+        if (readBytes(path) != before) ::_exit(5);
+        if (linked && readBytes(other) != before) ::_exit(6);
+        // and no temporary file left behind
+        if (QDir(QString::fromStdString(disk)).entryList(QDir::Files).size() != (linked ? 3 : 2)) ::_exit(7);
+      }
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no memory file system could be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The TIFF store's buffer holds the whole file from the start: with many strips, their tables too.

@@ -107,6 +107,17 @@ QProcessEnvironment xEnvironment() {
   return env;
 }
 
+QProcessEnvironment xEnvironmentUnder(const QString &root) {
+  QProcessEnvironment env = xEnvironment();
+  for (const char *folder : {"QV_ROOT", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+    const QString path = root + "/" + folder;
+    QDir().mkpath(path);
+    env.insert(folder, path);
+  }
+  QFile::setPermissions(root + "/XDG_RUNTIME_DIR", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return env;
+}
+
 ToolRun runTool(const QString &program, const QStringList &args, int timeoutMs) {
   ToolRun run;
   QProcess p;

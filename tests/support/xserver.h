@@ -25,6 +25,9 @@ void stopXServer();
 
 // This process's environment with DISPLAY and the xcb platform, for the programs a test starts.
 QProcessEnvironment xEnvironment();
+// The same, with the drive, the runtime folder and the desktop's data and settings folders of a
+// program of its own, made under root (root/QV_ROOT, ...), so it touches nothing of the machine.
+QProcessEnvironment xEnvironmentUnder(const QString &root);
 
 struct ToolRun {
   int exitCode = -1; // -1 when it did not start or did not end in time

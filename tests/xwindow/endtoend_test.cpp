@@ -183,13 +183,7 @@ TEST_F(EndToEndTest, OpenApplyAFilterFromTheMenuAndSaveThroughTheRealProgram) {
   Application->ProcessMessages();
 
   QTemporaryDir root;
-  QProcessEnvironment env = qvtest::xEnvironment();
-  for (const char *folder : {"QV_ROOT", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-    const QString path = root.filePath(folder);
-    QDir().mkpath(path);
-    env.insert(folder, path);
-  }
-  QFile::setPermissions(root.filePath("XDG_RUNTIME_DIR"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QProcessEnvironment env = qvtest::xEnvironmentUnder(root.path());
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(qvtest::binDir());
   program.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -28,6 +28,7 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 using qvtest::xdotool;
@@ -47,11 +48,12 @@ std::vector<IkPixel> pixelsOf(TPicBuf *control) {
   return all;
 }
 
-class EndToEndTest : public vcl::testing::ScriptedUiTest {
+class EndToEndTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MASTERFORM, 30000));
   }
   void TearDown() override {
@@ -59,9 +61,7 @@ protected:
       program.kill();
       program.waitForFinished(30000);
     }
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
+    WorkstationTest::TearDown();
   }
   // The centre of a control, in its window's own coordinates.
   static QPoint centreOf(QWidget *control, QWidget *window) { return control->mapTo(window, control->rect().center()); }

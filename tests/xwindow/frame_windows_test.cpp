@@ -14,16 +14,18 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
 namespace {
 
-class FrameWindowsTest : public vcl::testing::ScriptedUiTest {
+class FrameWindowsTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MASTERFORM, 30000));
     for (int n = 1; n <= 6; ++n) {
       ASSERT_TRUE(CreateNewImage(24, 120, 90, RGB(40 * n, 100, 200 - 30 * n), QString("Image %1").arg(n)));
@@ -35,11 +37,6 @@ protected:
           return false;
       return true;
     }));
-  }
-  void TearDown() override {
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
   void press(const char *name) {
     auto *item = MASTERFORM->findChild<TMenuItem *>(name);

@@ -10,22 +10,19 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
 namespace {
 
-class PadWindowsTest : public vcl::testing::ScriptedUiTest {
+class PadWindowsTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MASTERFORM, 30000));
-  }
-  void TearDown() override {
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
   // Whether the screen shows the bar itself where the bar lies, once painting has settled.
   static bool barOnScreen() {

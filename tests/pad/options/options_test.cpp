@@ -25,34 +25,20 @@
 #include "vcl_canvas.h"
 #include "vcl_uitest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
 namespace {
 
-class OptionsTest : public vcl::testing::ScriptedUiTest {
+class OptionsTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(Settings, nullptr);
     ASSERT_NE(Main, nullptr);
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
-  }
-
-  QToolButton *button(const char *name) {
-    auto *found = MASTERFORM->findChild<QToolButton *>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  void press(const char *name) {
-    if (QToolButton *b = button(name))
-      b->click();
   }
   QToolButton *option(const char *name) {
     auto *found = Settings->findChild<QToolButton *>(name);

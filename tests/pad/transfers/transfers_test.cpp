@@ -29,6 +29,7 @@
 #include "vcl_canvas.h"
 #include "vcl_uitest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -37,20 +38,15 @@ namespace {
 const QString Title = "Image Lumagrain Zenix";
 const QString Phase = "Image Lumagrain Zenix >>>>[ Pad Initialisation Phase ]";
 
-class TransfersTest : public vcl::testing::ScriptedUiTest {
+class TransfersTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(Transfers, nullptr);
     ASSERT_NE(Main, nullptr);
     Screen->ClearCursorHistory();
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   // A new image window of the depth whose pixels differ along both axes: palette indexes for the

@@ -22,6 +22,7 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -68,22 +69,17 @@ Points rects(std::initializer_list<std::array<int, 4>> list) {
   return out;
 }
 
-class PadTest : public vcl::testing::ScriptedUiTest {
+class PadTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(Main, nullptr);
     ASSERT_NE(Settings, nullptr);
     win::resetBeepHistory();
     paint(Main->MainImage, 60, 50, [](int, int) { return Old; });
     paint(Main->UndoImage, 60, 50, [](int, int) { return Kept; });
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   static void send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held,

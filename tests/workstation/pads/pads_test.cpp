@@ -19,6 +19,7 @@
 #include "Uzoom.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -26,31 +27,15 @@ namespace {
 
 constexpr TColor Silver = RGB(192, 192, 192);
 
-class PadsTest : public vcl::testing::ScriptedUiTest {
+class PadsTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(MASTERFORM, nullptr);
     ASSERT_NE(BACKGROUND, nullptr);
     MouseMode = 5;
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
-  }
-
-  QToolButton *button(const char *name) {
-    auto *found = MASTERFORM->findChild<QToolButton *>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  // The real button, clicked as a person would.
-  void press(const char *name) {
-    if (QToolButton *b = button(name))
-      b->click();
   }
   TPicBuf *openImage(int bits, int width = 40, int height = 30) {
     if (!CreateNewImage(bits, width, height, Silver, "Pad"))

@@ -290,32 +290,13 @@ TEST(CodecJpegInterop, LibjpegFilesLoad) {
 
 // CMYK files carry an Adobe marker and inverted values (255: no ink).
 TEST(CodecJpegInterop, CmykLoadsAsColour) {
-  jpeg_compress_struct ci;
-  jpeg_error_mgr err;
-  ci.err = jpeg_std_error(&err);
-  jpeg_create_compress(&ci);
-  unsigned char *buf = nullptr;
-  unsigned long len = 0;
-  jpeg_mem_dest(&ci, &buf, &len);
-  ci.image_width = 16;
-  ci.image_height = 8;
-  ci.input_components = 4;
-  ci.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&ci);
-  jpeg_set_quality(&ci, 100, TRUE);
-  jpeg_start_compress(&ci, TRUE);
-  std::vector<uint8_t> row(16 * 4);
-  for (int x = 0; x < 16; ++x) {
-    const bool left = x < 8; // magenta, then yellow
-    const uint8_t px[4] = {255, uint8_t(left ? 0 : 255), uint8_t(left ? 255 : 0), 255};
-    std::memcpy(&row[size_t(4 * x)], px, 4);
-  }
-  JSAMPROW r = row.data();
-  while (ci.next_scanline < ci.image_height) jpeg_write_scanlines(&ci, &r, 1);
-  jpeg_finish_compress(&ci);
-  jpeg_destroy_compress(&ci);
-  const Bytes file(buf, buf + len);
-  free(buf);
+  const Bytes file = libjpegEncode({16, 8, 4, false, 100}, [](int32_t, uint8_t *row) {
+    for (int x = 0; x < 16; ++x) {
+      const bool left = x < 8; // magenta, then yellow
+      const uint8_t px[4] = {255, uint8_t(left ? 0 : 255), uint8_t(left ? 255 : 0), 255};
+      std::memcpy(&row[size_t(4 * x)], px, 4);
+    }
+  });
   seed("jpeg", "cmyk.jpg", file);
   Image img;
   ASSERT_EQ(codec::decodeJpeg(file.data(), file.size(), img), IK_OK);

@@ -28,7 +28,7 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "workstationtest.h"
+#include "workstationwindowtest.h"
 
 using namespace vcl;
 using qvtest::xdotool;
@@ -48,20 +48,14 @@ std::vector<IkPixel> pixelsOf(TPicBuf *control) {
   return all;
 }
 
-class EndToEndTest : public qvtest::WorkstationTest {
+class EndToEndTest : public qvtest::WorkstationWindowTest {
 protected:
-  void SetUp() override {
-    WorkstationTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MASTERFORM, 30000));
-  }
   void TearDown() override {
     if (program.state() != QProcess::NotRunning) {
       program.kill();
       program.waitForFinished(30000);
     }
-    WorkstationTest::TearDown();
+    WorkstationWindowTest::TearDown();
   }
   // The centre of a control, in its window's own coordinates.
   static QPoint centreOf(QWidget *control, QWidget *window) { return control->mapTo(window, control->rect().center()); }

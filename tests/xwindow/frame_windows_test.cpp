@@ -14,19 +14,18 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "workstationtest.h"
+#include "workstationwindowtest.h"
 
 using namespace vcl;
 
 namespace {
 
-class FrameWindowsTest : public qvtest::WorkstationTest {
+class FrameWindowsTest : public qvtest::WorkstationWindowTest {
 protected:
   void SetUp() override {
-    WorkstationTest::SetUp();
+    WorkstationWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MASTERFORM, 30000));
     for (int n = 1; n <= 6; ++n) {
       ASSERT_TRUE(CreateNewImage(24, 120, 90, RGB(40 * n, 100, 200 - 30 * n), QString("Image %1").arg(n)));
       windows.push_back(ActiveImage()->MDIWindow());

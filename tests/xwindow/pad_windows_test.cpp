@@ -10,20 +10,14 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "workstationtest.h"
+#include "workstationwindowtest.h"
 
 using namespace vcl;
 
 namespace {
 
-class PadWindowsTest : public qvtest::WorkstationTest {
+class PadWindowsTest : public qvtest::WorkstationWindowTest {
 protected:
-  void SetUp() override {
-    WorkstationTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MASTERFORM, 30000));
-  }
   // Whether the screen shows the bar itself where the bar lies, once painting has settled.
   static bool barOnScreen() {
     return qvtest::waitUntil(

@@ -460,6 +460,29 @@ TEST_F(LaunchTest, ButtonsShowTheIconOfTheProgramFileOrOfItsDesktopEntryElseTheP
   QFile::remove(applications + "/listed.desktop");
 }
 
+// xdg-open would start and fail out of sight: a type that no program opens is Shell Out's error.
+TEST_F(LaunchTest, ShellOutOfADocumentNoProgramOpensShowsCode31AndStartsNothing) {
+  start();
+  desktopOpensTextWith("");
+  const QString document = dir.filePath("notes.txt");
+  writeFile(document, "text\n");
+  std::vector<QStringList> starts;
+  win::setExecProvider([&](const QString &p, const QStringList &args) {
+    starts.push_back(QStringList{p} + args);
+    return 42u;
+  });
+  setUp([&](TLAUNCH &l) {
+    l.ProgramName->setText(win::toWindowsPath(document));
+    l.user1->setText(win::toWindowsPath(document));
+  });
+  ui.ExpectMessage("Could not Execute Requested file - " + win::toWindowsPath(document) + ". Error Code - 31");
+  MASTERFORM->DosShell1->Click();
+  EXPECT_EQ(ui.Questions().back().caption, MsgDlgCaption(mtError));
+  MASTERFORM->MUser1->Click();
+  EXPECT_EQ(ui.Pending(), 0);
+  EXPECT_TRUE(starts.empty());
+}
+
 // What the setup's edits hold goes into the settings file on one line each and comes back whole:
 // a paste with line breaks, a path far past 255 characters, an old path in Latin-1 left untouched.
 TEST_F(LaunchTest, TheSetupsPathsSurviveTheSettingsFileByteForByte) {

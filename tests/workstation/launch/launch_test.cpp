@@ -247,8 +247,16 @@ protected:
       path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":" + path);
   }
+  // Starts are recorded here rather than made: the program, then its arguments.
+  void recordStarts() {
+    win::setExecProvider([this](const QString &p, const QStringList &args) {
+      starts.push_back(QStringList{p} + args);
+      return 42u;
+    });
+  }
   QTemporaryDir dir;
   QByteArray path; // PATH as it was before a stand-in went in front
+  std::vector<QStringList> starts;
 };
 
 TEST_F(LaunchTest, WithoutSettingsTheUserItemsAreNamedByDefaultAndEveryButtonShowsTheProgramsIcon) {
@@ -411,11 +419,7 @@ TEST_F(LaunchTest, ADocumentOpensWithTheDesktopsOpenerAndUserProgramsGetNoParame
   const QString document = dir.filePath("notes of mine.txt");
   writeFile(document, "text\n");
   const QString program = recorder("rec");
-  std::vector<QStringList> starts;
-  win::setExecProvider([&](const QString &p, const QStringList &args) {
-    starts.push_back(QStringList{p} + args);
-    return 42u;
-  });
+  recordStarts();
   setUp([&](TLAUNCH &l) {
     l.ProgramName->setText(win::toWindowsPath(document));
     l.Parameters->setText("-never -given");
@@ -466,11 +470,7 @@ TEST_F(LaunchTest, ShellOutOfADocumentNoProgramOpensShowsCode31AndStartsNothing)
   desktopOpensTextWith("");
   const QString document = dir.filePath("notes.txt");
   writeFile(document, "text\n");
-  std::vector<QStringList> starts;
-  win::setExecProvider([&](const QString &p, const QStringList &args) {
-    starts.push_back(QStringList{p} + args);
-    return 42u;
-  });
+  recordStarts();
   setUp([&](TLAUNCH &l) {
     l.ProgramName->setText(win::toWindowsPath(document));
     l.user1->setText(win::toWindowsPath(document));

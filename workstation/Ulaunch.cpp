@@ -87,8 +87,7 @@ TLAUNCH::TLAUNCH() {
   for (const Row &row : rows) {
     auto *label = new TLabel(Panel1, QString(row.edit) + "Label", row.label);
     label->setGeometry(10, top, 112, 24);
-    auto *edit = new QLineEdit(Panel1);
-    edit->setObjectName(row.edit);
+    auto *edit = new TEdit(Panel1, row.edit);
     edit->setGeometry(126, top, 249, 24);
     *row.field = edit;
     top += 38;

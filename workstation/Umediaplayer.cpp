@@ -187,6 +187,16 @@ void TMediaPlayer::press(TMPBtnType button) {
 
 void TMediaPlayer::Open() {
   Close();
+  // A player that has failed keeps its error, and its pipeline may be stuck: every later source
+  // would be judged by the old failure. Each open after a failure starts with a fresh player.
+  if (player_ && (failed_ || player_->error() != QMediaPlayer::NoError)) {
+    player_->disconnect(this);
+    sink_->disconnect(this);
+    player_.reset();
+    audio_ = nullptr;
+    sink_ = nullptr;
+  }
+  failed_ = false;
   if (!player_) {
     // The GStreamer backend, whatever the environment says: the other one fails without an audio
     // device. Read once, when the first player is made.
@@ -292,6 +302,7 @@ void TMediaPlayer::waitForLoad() {
     timeout.start(OpenTimeoutMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
+  failed_ = !settled() || player_->error() != QMediaPlayer::NoError || player_->mediaStatus() == QMediaPlayer::InvalidMedia;
   if (player_->error() != QMediaPlayer::NoError || player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
     const QString text = player_->errorString().isEmpty() ? QString("The file cannot be played.") : player_->errorString();
     player_->setSource(QUrl());

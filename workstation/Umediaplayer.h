@@ -119,6 +119,7 @@ private:
   TMPDeviceTypes openType_ = dtAutoSelect;
   QString fileName_;
   bool open_ = false;
+  bool failed_ = false; // the last load failed: the next open takes a fresh player
   QString disc_;
   int track_ = 0, tracks_ = 0;
   std::array<QToolButton *, 9> buttons_{};

@@ -211,11 +211,9 @@ TPREFERENCES::TPREFERENCES() {
                   10, 78, 252);
   caption = new TLabel(g, {}, "FIF Width [Resample Image]  Height  ");
   caption->setGeometry(10, 106, 252, 16);
-  Fifwidth = new QLineEdit("100", g);
-  Fifwidth->setObjectName("Fifwidth");
+  Fifwidth = new TEdit(g, "Fifwidth", "100");
   Fifwidth->setGeometry(10, 124, 80, 24);
-  Fifheight = new QLineEdit("100", g);
-  Fifheight->setObjectName("Fifheight");
+  Fifheight = new TEdit(g, "Fifheight", "100");
   Fifheight->setGeometry(100, 124, 80, 24);
 
   Defaults = new QPushButton("Defaults", c);

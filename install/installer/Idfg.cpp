@@ -68,8 +68,7 @@ TdlgFG::TdlgFG() {
   memDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   makeLabel(c, QStringLiteral("Label5"), QStringLiteral("Install this file group into the following directory"), 208, 68,
             308, 16);
-  edDstDir = new QLineEdit(c);
-  edDstDir->setObjectName(QStringLiteral("edDstDir"));
+  edDstDir = new vcl::TEdit(c, QStringLiteral("edDstDir")); // the folder goes into the installation record
   edDstDir->setGeometry(208, 88, 273, 24);
   sbDstDir = new QPushButton(QStringLiteral("..."), c);
   sbDstDir->setObjectName(QStringLiteral("sbDstDir"));

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -184,6 +185,52 @@ TCheckBox::TCheckBox(QWidget *parent, const QString &name, const QString &captio
     if (OnClick)
       guarded(OnClick);
   });
+}
+
+// ---- one-line edit ----
+
+QString OneLine(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  bool broken = false;
+  for (const QChar c : text) {
+    if (c == '\n' || c == '\r') {
+      broken = true;
+      continue;
+    }
+    if (broken && !out.isEmpty())
+      out += ' ';
+    broken = false;
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+
+// The line edit hands every new text to its validator, which may change it; so the folding
+// reaches typed, pasted, dropped and set texts alike.
+class OneLineValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString &input, int &pos) const override {
+    if (input.contains('\n') || input.contains('\r')) {
+      // The cursor stays behind what came before it; a stand-in character keeps a break just
+      // before the cursor counted as the blank it becomes.
+      const QString folded = OneLine(input);
+      pos = int(std::min(folded.size(), OneLine(input.left(pos) + 'x').size() - 1));
+      input = folded;
+    }
+    return Acceptable;
+  }
+};
+
+} // namespace
+
+TEdit::TEdit(QWidget *parent, const QString &name, const QString &text) : QLineEdit(parent) {
+  setObjectName(name);
+  setValidator(new OneLineValidator(this));
+  setText(text);
 }
 
 // ---- spin edit ----

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QStringList>
 #include <functional>
@@ -72,6 +73,20 @@ public:
 private:
   TColor color_ = clSilver;
 };
+
+// ---- one-line edit ----
+
+// The class library's edit holds one line. Qt's keeps the line breaks of a paste, a drop or a set
+// text, and written out such a text becomes lines of its own; here the text is folded as it
+// arrives (OneLine). A validator set on the edit later takes the folding's place.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit TEdit(QWidget *parent, const QString &name = {}, const QString &text = {});
+};
+
+// The text on one line: each run of line breaks inside it becomes one blank, those at its ends go.
+QString OneLine(const QString &text);
 
 // ---- check box ----
 

@@ -16,7 +16,13 @@ QStringList QtNameFilters(const QString &filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns.simplified() + ")";
+    QStringList list = patterns.simplified().split(' ', Qt::SkipEmptyParts);
+    // "*.*" is every file on the old system, a name without a dot too (a Linux program has none);
+    // to the toolkit it would be only names with a dot.
+    for (QString &pattern : list)
+      if (pattern == "*.*")
+        pattern = "*";
+    out << parts[i] + " (" + list.join(' ') + ")";
   }
   return out;
 }

@@ -93,7 +93,8 @@ bool SelectDirectory(const QString &caption, const QString &root, QString &direc
 // sdPerformCreate it is made before the call returns.
 bool SelectDirectory(QString &directory, unsigned options, int helpContext);
 
-// "Desc|*.ext|Desc2|*.a;*.b" as Qt name filters: "Desc (*.ext)", "Desc2 (*.a *.b)".
+// "Desc|*.ext|Desc2|*.a;*.b" as Qt name filters: "Desc (*.ext)", "Desc2 (*.a *.b)"; "*.*" becomes
+// "*", every file, as it has always been.
 QStringList QtNameFilters(const QString &filter);
 
 } // namespace vcl

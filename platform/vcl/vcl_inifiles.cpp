@@ -36,9 +36,16 @@ QByteArray trimBlanks(const QByteArray &s) {
 
 std::vector<Line> readLines(const QString &path) {
   std::vector<Line> lines;
-  QFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+  if (path.isEmpty())
     return lines;
+  // Opened by the bytes of its name, which the toolkit's own conversion would not keep.
+  const int fd = ::open(win::encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0)
+      ::close(fd);
+    return lines;
+  }
   const QByteArray all = file.readAll();
   qsizetype start = 0;
   while (start < all.size()) {
@@ -80,9 +87,16 @@ bool keyOf(const QByteArray &text, QByteArray &key, QByteArray &value) {
   return true;
 }
 
+// Names and values are bytes on disk. They pass to and from text as the drive map passes file
+// names, so a byte that is not UTF-8 (an old path in Latin-1, say) comes back as the same byte.
+QString textOf(const QByteArray &bytes) { return win::decodeFileName(bytes); }
+QByteArray bytesOf(const QString &text) { return win::encodeFileName(text); }
+
 bool sameName(const QByteArray &a, const QString &b) {
-  return QString::fromUtf8(a).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+  return textOf(a).compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
+
+bool hasLineBreak(const QString &text) { return text.contains('\n') || text.contains('\r'); }
 
 // Index of the first header of the section, or -1.
 int findSection(const std::vector<Line> &lines, const QString &section) {
@@ -116,12 +130,32 @@ bool findValue(const QString &path, const QString &section, const QString &ident
   return findKey(readLines(path), section, ident, &value) >= 0;
 }
 
+// The file a path leads to through its symbolic links: a settings file kept elsewhere and linked
+// into the Windows folder stays a link and its target gets the new text. A link to a name that
+// does not exist yet leads to that name, which the write then creates.
+QByteArray linkTarget(QByteArray path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return path;
+    QByteArray to(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.constData(), to.data(), size_t(to.size()));
+    if (n <= 0 || n >= to.size())
+      return path;
+    to.truncate(n);
+    if (!to.startsWith('/'))
+      to.prepend(path.left(path.lastIndexOf('/') + 1));
+    path = to;
+  }
+  return path; // a loop of links: the rename below then fails on it
+}
+
 // Writes the whole file beside the old one and renames it over it, so that a write that fails
 // part way (a full disk, say) leaves the old file as it was. Every byte written is checked.
 bool replaceFile(const QString &path, const QByteArray &data) {
   if (path.isEmpty())
     return false;
-  const QByteArray target = QFile::encodeName(path);
+  const QByteArray target = linkTarget(win::encodeFileName(path));
   QByteArray temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0)
@@ -170,7 +204,7 @@ QString TIniFile::ReadString(const QString &section, const QString &ident, const
   QByteArray value;
   if (!findValue(path_, section, ident, value))
     return defaultValue;
-  return QString::fromUtf8(value).left(255);
+  return textOf(value);
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const {
@@ -185,6 +219,10 @@ bool TIniFile::ReadBool(const QString &section, const QString &ident, bool defau
 }
 
 void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value) {
+  // A line break would end the line early and the rest would read as keys and sections of its own.
+  if (hasLineBreak(section) || hasLineBreak(ident) || hasLineBreak(value))
+    throw EIniFileException("Unable to write to " + fileName_ + ": a line break cannot be kept in [" + section +
+                            "] " + ident + ".");
   std::vector<Line> lines = readLines(path_);
   QByteArray eol = "\r\n";
   for (const Line &l : lines)
@@ -192,7 +230,7 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
       eol = l.end;
       break;
     }
-  const QByteArray entry = "=" + value.toUtf8();
+  const QByteArray entry = "=" + bytesOf(value);
   const int s = findSection(lines, section);
   const int k = findKey(lines, section, ident);
   if (k >= 0) {
@@ -206,7 +244,7 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
         last = i;
     if (lines[last].end.isEmpty())
       lines[last].end = eol;
-    lines.insert(lines.begin() + long(last) + 1, Line{ident.toUtf8() + entry, eol});
+    lines.insert(lines.begin() + long(last) + 1, Line{bytesOf(ident) + entry, eol});
   } else {
     if (!lines.empty()) {
       if (lines.back().end.isEmpty())
@@ -214,8 +252,8 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
       if (!trimBlanks(lines.back().text).isEmpty())
         lines.push_back({{}, eol});
     }
-    lines.push_back({"[" + section.toUtf8() + "]", eol});
-    lines.push_back({ident.toUtf8() + entry, eol});
+    lines.push_back({"[" + bytesOf(section) + "]", eol});
+    lines.push_back({bytesOf(ident) + entry, eol});
   }
 
   QByteArray data;

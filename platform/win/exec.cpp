@@ -120,6 +120,35 @@ QString locateFor(const QString &file, const QString &folder) {
   return locate(file);
 }
 
+// What xdg-mime answers to a query, trimmed; empty when it has no answer or cannot be asked.
+QString askXdgMime(const QString &xdgMime, const QStringList &arguments) {
+  QProcess query;
+  query.setProgram(xdgMime);
+  query.setArguments(arguments);
+  query.setStandardInputFile(QProcess::nullDevice());
+  query.setStandardErrorFile(QProcess::nullDevice());
+  query.start(QIODevice::ReadOnly);
+  // The desktop's database answers at once; a query that hangs counts as no answer.
+  if (!query.waitForFinished(10000)) {
+    query.kill();
+    query.waitForFinished(1000);
+    return QString();
+  }
+  if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+    return QString();
+  return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+// Whether the desktop names a default application for the file's type. Without xdg-mime to ask,
+// xdg-open is left to decide, as before.
+bool hasDefaultApplication(const QString &path) {
+  const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+  if (xdgMime.isEmpty())
+    return true;
+  const QString type = askXdgMime(xdgMime, {"query", "filetype", path});
+  return !type.isEmpty() && !askXdgMime(xdgMime, {"query", "default", type}).isEmpty();
+}
+
 unsigned start(const QString &program, const QStringList &arguments, const QString &folder) {
   if (execProvider)
     return execProvider(program, arguments);
@@ -154,8 +183,10 @@ unsigned ShellExecute(const QString &operation, const QString &file, const QStri
   if (!info.isReadable())
     return AccessDenied;
   // A document or a folder: the desktop opens it with the program it associates with the type.
+  // xdg-open starts even when nothing opens the type and only then fails on its own, where no one
+  // sees it; so the desktop is asked first whether any program is set for the type.
   const QString opener = QStandardPaths::findExecutable("xdg-open");
-  if (opener.isEmpty())
+  if (opener.isEmpty() || !hasDefaultApplication(info.absoluteFilePath()))
     return NoAssociation;
   const unsigned result = start(opener, {info.absoluteFilePath()}, folder);
   return result != 0 ? result : NoAssociation;

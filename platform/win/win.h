@@ -83,7 +83,8 @@ QStringList splitCommandLine(const QString &commandLine);
 unsigned WinExec(const QString &commandLine, int show);
 // Opens a file as the shell's "open" verb does (an empty verb is "open"; other verbs give 31):
 // an executable file starts with the parameters split as a command line, in the working folder;
-// any other file or a folder opens with xdg-open. File and folder are Windows or Linux paths, a
+// any other file or a folder opens with xdg-open when the desktop names a default application
+// for its type (xdg-mime), else nothing starts and the result is 31. File and folder are Windows or Linux paths, a
 // bare or relative name lies in the working folder first. The whole texts are used, however long.
 // Returns 42 when started, or 2 file not found, 3 folder not found, 5 access denied, 11 a file
 // marked executable that is no program, 31 no program to open the document with.

@@ -33,6 +33,35 @@ TEST_F(ControlTest, SpinEditReadsATextThatIsNoNumberAsItsMinimum) {
   EXPECT_EQ(spin.Text(), "40");
 }
 
+// Whatever brings line breaks into a one-line edit, its text stays one line and typing goes on
+// where the inserted text ended.
+TEST_F(ControlTest, AOneLineEditFoldsTheLineBreaksOfAnInsertedText) {
+  const struct {
+    const char *before;
+    int cursor;
+    const char *inserted, *after;
+    int cursorAfter;
+  } cases[] = {
+      {"", 0, "C:\\a.exe\n", "C:\\a.exe", 8},
+      {"", 0, "\r\nC:\\a.exe\r\n\r\n", "C:\\a.exe", 8},
+      {"ab", 1, "x\ny", "ax yb", 4},
+      {"ab", 1, "x\n", "ax b", 3},
+      {"ab", 1, "\r\n\n", "a b", 2},
+      {"ab", 2, "\n", "ab", 2},
+      {"ab", 0, "\n", "ab", 0},
+  };
+  for (const auto &c : cases) {
+    TEdit edit(nullptr, "Edit", c.before);
+    edit.setCursorPosition(c.cursor);
+    edit.insert(c.inserted);
+    EXPECT_EQ(edit.text(), c.after) << c.inserted;
+    EXPECT_EQ(edit.cursorPosition(), c.cursorAfter) << c.inserted;
+  }
+  TEdit edit(nullptr, "Edit", "one\ntwo\n");
+  EXPECT_EQ(edit.text(), "one two");
+  EXPECT_EQ(edit.objectName(), "Edit");
+}
+
 TEST_F(ControlTest, CheckBoxClickFiresWhenCheckedIsSetFromCode) {
   QWidget parent;
   TCheckBox box(&parent, "UseBlend", "Use Blend");

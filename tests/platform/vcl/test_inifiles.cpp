@@ -163,4 +163,84 @@ TEST_F(IniTest, FailedWriteIsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"QV.INI"}); // no temporary left
 }
 
+// Values as today's paths and old files hold them: each is read whole and written back as the same
+// bytes, whether the key is rewritten unchanged or copied to a new one.
+TEST_F(IniTest, ValuesSurviveReadAndWriteByteForByte) {
+  const QByteArray cases[] = {
+      "C:\\" + QByteArray(600, 'd') + "\\" + QByteArray(300, 'p') + ".exe", // far past 255 characters
+      "C:\\Programme\\M\xfcller\\Bild\xe4nderung.exe",                       // Latin-1
+      "Z:\\opt\\caf\xc3\xa9\\\xe9t\xe9\\\xf0\x9f\x93\xb7.sh",                 // UTF-8 and Latin-1 mixed
+      "\xff\xfe\x80\xc0\xaf\xed\xa0\x80",                                      // bytes no UTF-8 reader takes
+  };
+  for (const QByteArray &value : cases) {
+    const QByteArray file = "[MenuItems]\r\nShellName=" + value + "\r\nUser1=x\r\n";
+    put(file);
+    TIniFile ini(path());
+    const QString read = ini.ReadString("MenuItems", "ShellName", "");
+    ini.WriteString("MenuItems", "ShellName", read);
+    EXPECT_EQ(contents(), file) << value.toPercentEncoding().constData();
+    ini.WriteString("MenuItems", "User1", read);
+    EXPECT_EQ(contents(), "[MenuItems]\r\nShellName=" + value + "\r\nUser1=" + value + "\r\n");
+    EXPECT_EQ(win::encodeFileName(ini.ReadString("MenuItems", "User1", "")), value);
+  }
+}
+
+// A line break in what is written would start keys and sections of its own in the file.
+TEST_F(IniTest, ALineBreakInASectionKeyOrValueIsRefusedAndTheFileStaysAsItWas) {
+  const struct {
+    const char *section, *key, *value;
+  } cases[] = {
+      {"MenuItems", "ShellName", "C:\\a.exe\n[DisplayOptions]\nAssignmode=0"},
+      {"MenuItems", "ShellName", "C:\\a.exe\r\n"},
+      {"MenuItems", "ShellName", "C:\\a.exe\rUser1=b"},
+      {"MenuItems", "User7\nUser1", "x"},
+      {"MenuItems]\n[Evil", "User1", "x"},
+  };
+  for (const auto &c : cases) {
+    put(kFile);
+    TIniFile ini(path());
+    try {
+      ini.WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "written: " << c.value;
+    } catch (const EIniFileException &e) {
+      EXPECT_TRUE(e.Message().startsWith("Unable to write to " + path() + ": ")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(contents(), kFile);
+  }
+}
+
+// A settings file kept elsewhere and linked in stays a link; the file it leads to gets the write.
+TEST_F(IniTest, AWriteThroughASymbolicLinkReplacesTheFileItLeadsTo) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("kept/deeper"));
+  const QString target = dir.path() + "/kept/deeper/real.ini";
+  const struct {
+    QString link, to; // the link's own text: absolute, relative, through a second link, not there yet
+    bool exists;
+  } cases[] = {
+      {path(), target, true},
+      {path(), "kept/deeper/real.ini", true},
+      {path(), dir.path() + "/second", true},
+      {path(), "kept/deeper/real.ini", false},
+  };
+  for (const auto &c : cases) {
+    QFile::remove(path());
+    QFile::remove(target);
+    QFile::remove(dir.path() + "/second");
+    ASSERT_TRUE(QFile::link("kept/deeper/real.ini", dir.path() + "/second"));
+    if (c.exists) {
+      QFile f(target);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(kFile);
+    }
+    ASSERT_TRUE(QFile::link(c.to, path()));
+    TIniFile(path()).WriteString("MenuItems", "Parameters", "/k");
+    EXPECT_TRUE(QFileInfo(path()).isSymLink()) << c.to.toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.to.toStdString();
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written, c.exists ? kFile + "Parameters=/k\r\n" : "[MenuItems]\r\nParameters=/k\r\n");
+    EXPECT_EQ(QDir(dir.path() + "/kept/deeper").entryList(QDir::Files), QStringList{"real.ini"}); // no temporary left
+  }
+}
+
 } // namespace

@@ -1,4 +1,11 @@
 // The scripted Ui: answers in order, records the exact texts, refuses what it does not expect.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "vcl.h"
@@ -65,8 +72,44 @@ TEST_F(ScriptTest, UnexpectedQuestionIsAnErrorAndAnsweredAsClosed) {
 
 TEST(QtNameFilters, TranslatesTheClassLibraryFilterForm) {
   EXPECT_EQ(QtNameFilters("Exe's *.Exe|*.Exe|All  files *.*|*.*"),
-            QStringList({"Exe's *.Exe (*.Exe)", "All  files *.* (*.*)"}));
+            QStringList({"Exe's *.Exe (*.Exe)", "All  files *.* (*)"}));
   EXPECT_EQ(QtNameFilters("Images|*.tif;*.bmp"), QStringList({"Images (*.tif *.bmp)"}));
+}
+
+// What the file dialog lists under each filter: "*.*" shows a program without an extension too.
+TEST(QtNameFilters, AllFilesListsNamesWithoutADot) {
+  QTemporaryDir dir;
+  for (const char *name : {"viewer", "tool.Exe", "notes.txt"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QStringList filters = QtNameFilters("Exe's *.Exe|*.Exe|All  files *.*|*.*|Texts|*.txt;*.*");
+  const struct {
+    int filter;
+    QStringList listed;
+  } cases[] = {{0, {"tool.Exe"}}, {1, {"notes.txt", "tool.Exe", "viewer"}}, {2, {"notes.txt", "tool.Exe", "viewer"}}};
+  for (const auto &c : cases) {
+    QFileDialog dlg(nullptr, "Open", dir.path());
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(dlg.nameFilters().value(c.filter)); // as the dialog keeps them (blanks folded)
+    auto *model = dlg.findChild<QFileSystemModel *>();
+    auto *view = dlg.findChild<QListView *>("listView");
+    ASSERT_TRUE(model && view);
+    auto listed = [&] {
+      QStringList names;
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+      names.sort();
+      return names;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (listed() != c.listed && waited.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(listed(), c.listed) << filters[c.filter].toStdString();
+  }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The launcher in the real start-up: its settings in the settings file, the frame it dresses, the
 // programs it starts (real processes, from an argument vector) and the icons it finds for them.
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -201,6 +203,8 @@ protected:
   }
   void TearDown() override {
     win::setExecProvider(nullptr);
+    if (!path.isNull())
+      qputenv("PATH", path);
     Application->Finish();
     Application->Reset();
     ScriptedUiTest::TearDown();
@@ -228,7 +232,31 @@ protected:
     writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > '" + dir.filePath("out.txt").toUtf8() + "'\n", true);
     return path;
   }
+  // The desktop's type database, stood in for on PATH: every file is text, and `application`
+  // opens text ("" for no program at all).
+  void desktopOpensTextWith(const QByteArray &application) {
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    writeFile(bin + "/xdg-mime",
+              "#!/bin/sh\ncase \"$1 $2\" in\n"
+              "'query filetype') echo text/plain ;;\n"
+              "'query default') [ \"$3\" = text/plain ] && echo '" + application + "' ;;\n"
+              "esac\nexit 0\n",
+              true);
+    if (path.isNull())
+      path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+  }
+  // Starts are recorded here rather than made: the program, then its arguments.
+  void recordStarts() {
+    win::setExecProvider([this](const QString &p, const QStringList &args) {
+      starts.push_back(QStringList{p} + args);
+      return 42u;
+    });
+  }
   QTemporaryDir dir;
+  QByteArray path; // PATH as it was before a stand-in went in front
+  std::vector<QStringList> starts;
 };
 
 TEST_F(LaunchTest, WithoutSettingsTheUserItemsAreNamedByDefaultAndEveryButtonShowsTheProgramsIcon) {
@@ -387,14 +415,11 @@ TEST_F(LaunchTest, ShellOutThatCannotStartShowsTheCodeAndAUserItemStaysSilent) {
 
 TEST_F(LaunchTest, ADocumentOpensWithTheDesktopsOpenerAndUserProgramsGetNoParameters) {
   start();
+  desktopOpensTextWith("editor.desktop");
   const QString document = dir.filePath("notes of mine.txt");
   writeFile(document, "text\n");
   const QString program = recorder("rec");
-  std::vector<QStringList> starts;
-  win::setExecProvider([&](const QString &p, const QStringList &args) {
-    starts.push_back(QStringList{p} + args);
-    return 42u;
-  });
+  recordStarts();
   setUp([&](TLAUNCH &l) {
     l.ProgramName->setText(win::toWindowsPath(document));
     l.Parameters->setText("-never -given");
@@ -437,6 +462,64 @@ TEST_F(LaunchTest, ButtonsShowTheIconOfTheProgramFileOrOfItsDesktopEntryElseTheP
   for (int n : {3, 4, 6})
     EXPECT_EQ(glyphOf(managerButton(n)), expectedGlyph(ProgramIcon(), managerButton(n))) << n;
   QFile::remove(applications + "/listed.desktop");
+}
+
+// xdg-open would start and fail out of sight: a type that no program opens is Shell Out's error.
+TEST_F(LaunchTest, ShellOutOfADocumentNoProgramOpensShowsCode31AndStartsNothing) {
+  start();
+  desktopOpensTextWith("");
+  const QString document = dir.filePath("notes.txt");
+  writeFile(document, "text\n");
+  recordStarts();
+  setUp([&](TLAUNCH &l) {
+    l.ProgramName->setText(win::toWindowsPath(document));
+    l.user1->setText(win::toWindowsPath(document));
+  });
+  ui.ExpectMessage("Could not Execute Requested file - " + win::toWindowsPath(document) + ". Error Code - 31");
+  MASTERFORM->DosShell1->Click();
+  EXPECT_EQ(ui.Questions().back().caption, MsgDlgCaption(mtError));
+  MASTERFORM->MUser1->Click();
+  EXPECT_EQ(ui.Pending(), 0);
+  EXPECT_TRUE(starts.empty());
+}
+
+// What the setup's edits hold goes into the settings file on one line each and comes back whole:
+// a paste with line breaks, a path far past 255 characters, an old path in Latin-1 left untouched.
+TEST_F(LaunchTest, TheSetupsPathsSurviveTheSettingsFileByteForByte) {
+  const QByteArray longPath = "Z:\\" + QByteArray(300, 'd') + "\\tool";
+  const QByteArray latin1 = "C:\\Programme\\M\xfcller\\Bild.exe";
+  {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(iniPath()).absolutePath()));
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[MenuItems]\r\nUser1=" + longPath + "\r\nUser2=" + latin1 + "\r\n");
+  }
+  start();
+  EXPECT_EQ(LAUNCH->user1->text().size(), longPath.size());
+  EXPECT_EQ(MASTERFORM->MUser1->Caption().size(), longPath.size());
+  const struct {
+    QLineEdit *edit;
+    const char *pasted, *holds;
+  } pastes[] = {
+      {LAUNCH->ProgramName, "C:\\Tools\\shell.exe\n[DisplayOptions]\nAssignmode=0\n", "C:\\Tools\\shell.exe [DisplayOptions] Assignmode=0"},
+      {LAUNCH->Parameters, "-a\r\n-b", "-a -b"},
+      {LAUNCH->user3, "\nC:\\Tools\\three.exe\r\n", "C:\\Tools\\three.exe"},
+  };
+  setUp([&](TLAUNCH &) {
+    for (const auto &p : pastes) {
+      QApplication::clipboard()->setText(p.pasted);
+      p.edit->clear();
+      p.edit->paste();
+    }
+  });
+  for (const auto &p : pastes)
+    EXPECT_EQ(p.edit->text(), p.holds) << p.pasted;
+  QFile f(iniPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "[MenuItems]\r\nUser1=" + longPath + "\r\nUser2=" + latin1 +
+                             "\r\nShellName=C:\\Tools\\shell.exe [DisplayOptions] Assignmode=0\r\nParameters=-a -b"
+                             "\r\nWDirectory=c:\\\r\nUser3=C:\\Tools\\three.exe\r\nUser4=User Item 4\r\n"
+                             "User5=User Item 5\r\nUser6=User Item 6\r\n");
 }
 
 } // namespace

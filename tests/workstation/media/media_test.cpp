@@ -261,4 +261,37 @@ TEST_F(MediaTest, EveryDeviceButAutoSelectionForgetsTheFileAndTypedTextKeepsTheT
   EXPECT_EQ(player()->FileName(), "");
 }
 
+// A file the player cannot take leaves nothing behind: the next file, a good one, opens and plays
+// without a word, also after the window has been closed and shown again.
+TEST_F(MediaTest, AfterEachUnplayableFileAGoodWaveFileOpensAndPlays) {
+  const QString good = put("tone.wav", wave(300));
+  const struct {
+    const char *name;
+    QByteArray data;
+  } unplayable[] = {
+      {"noise.wav", QByteArray(4000, '\x9c')},
+      {"letter.avi", "Dear reader,\nthis is no film at all.\n"},
+      {"cut.wav", wave(300).left(30)},
+      {"noise.avi", QByteArray(20000, '\x01')},
+  };
+  Media->Show();
+  for (const auto &bad : unplayable) {
+    load(put(bad.name, bad.data), [&] { ui.Expect(ScriptedUi::Message, {}, {}); });
+    ASSERT_FALSE(ui.Questions().empty());
+    EXPECT_TRUE(ui.Questions().back().text.startsWith("Media Error. ")) << bad.name;
+    EXPECT_FALSE(player()->IsOpen()) << bad.name;
+    if (&bad == &unplayable[1]) {
+      Media->Exit_Media->click();
+      Media->Show();
+    }
+    load(good);
+    ASSERT_TRUE(player()->IsOpen()) << "after " << bad.name << ": " << ui.Questions().back().text.toStdString();
+    EXPECT_EQ(ui.Questions().back().kind, ScriptedUi::Open) << bad.name;
+    EXPECT_TRUE(enabled(btPlay)) << bad.name;
+    EXPECT_NEAR(double(player()->Length()), 300, 30) << bad.name;
+    expectRising(playToEnd(), player()->Length());
+    EXPECT_EQ(ui.Questions().back().kind, ScriptedUi::Open) << bad.name;
+  }
+}
+
 } // namespace

@@ -61,6 +61,11 @@ TdlgCF::TdlgCF() {
   btnAbort = makeButton(Client(), QStringLiteral("btnAbort"), QStringLiteral("&Abort"), 110, 82, 81, 30, 0);
 }
 
+void TdlgCF::FormCloseQuery(bool &CanClose) {
+  CanClose = false;
+  btnAbort->click();
+}
+
 TCopyFileDlg::TCopyFileDlg(QObject *owner, const QString &name) : QObject(owner) {
   setObjectName(name);
   form_ = new TdlgCF;

@@ -39,6 +39,8 @@ public:
   QLabel *lblCopyFileHeader, *lblCopyingFile;
   TGauge *Gauge1;
   QPushButton *btnAbort;
+  // The window manager's close stands for Abort: the form stays while the copy winds down.
+  void FormCloseQuery(bool &CanClose) override;
 };
 
 class TCopyFileDlg : public QObject {

@@ -28,7 +28,7 @@ QString DestinationFromField(const QString &text) {
   if (linux == QStringLiteral("~") || linux.startsWith(QStringLiteral("~/")))
     linux = QDir::homePath() + linux.mid(1);
   else if (QDir::isRelativePath(linux))
-    linux = QDir::homePath() + '/' + QString(linux).replace('\\', '/');
+    return text;
   return win::toWindowsPath(linux);
 }
 
@@ -84,9 +84,15 @@ TdlgFG::TdlgFG() {
                        vcl::mrCancel);
 }
 
+void TdlgFG::FormCloseQuery(bool &CanClose) {
+  if (ModalResult() == vcl::mrOk && AcceptInstall)
+    CanClose = AcceptInstall();
+}
+
 TInstallFileGroupsDlg::TInstallFileGroupsDlg(QObject *owner, const QString &name) : QObject(owner) {
   setObjectName(name);
   form_ = new TdlgFG;
+  form_->AcceptInstall = [this] { return destinationsAcceptable(); };
   vcl::connect(form_->edDstDir, &QLineEdit::textChanged, this, [this] { edDstDirChange(); });
   // Once typed, a Linux folder shows in the form it is kept in.
   vcl::connect(form_->edDstDir, &QLineEdit::editingFinished, this, [this] {
@@ -106,6 +112,28 @@ TInstallFileGroupsDlg::~TInstallFileGroupsDlg() {
 
 void TInstallFileGroupsDlg::showSizes() {
   form_->lblInstallationSize->setText(QString::number(engine_->TotalSelectedSize()) + QStringLiteral(" bytes"));
+}
+
+// Every group to be installed needs a folder that names its place whatever the working folder
+// is; an unknown variable ("%W") or a relative name would put the files on the medium.
+bool TInstallFileGroupsDlg::destinationsAcceptable() {
+  if (!engine_)
+    return true;
+  for (int i = 0; i < engine_->GetFileGroupCount(); ++i) {
+    const TInstallFileGroup *group = engine_->GetFileGroup(i);
+    if (!group->Include() && !group->AlwaysInstall())
+      continue;
+    QString folder = group->DestDir();
+    ExpandDirMetaVariables(folder);
+    if (IsFullPath(folder))
+      continue;
+    vcl::MessageDlg(QStringLiteral("The directory \"") + group->DestDir() + QStringLiteral("\" for ") + group->GroupName() +
+                        QStringLiteral(" is not a full path. Please enter a directory that begins with a drive, "
+                                       "such as C:\\LUMAG (%w is the Windows directory, %s the system directory)."),
+                    vcl::mtError, vcl::mbOK, 0);
+    return false;
+  }
+  return true;
 }
 
 void TInstallFileGroupsDlg::BuildCheckBoxes() {

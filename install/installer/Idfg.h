@@ -32,12 +32,16 @@ public:
   QPushButton *sbDstDir;
   QLabel *lblFileGroupSize, *lblInstallationSize;
   QPushButton *btnInstall, *btnExit;
+
+  // Asked when the user chooses Install: false keeps the form open (the check has told the user why).
+  std::function<bool()> AcceptInstall;
+  void FormCloseQuery(bool &CanClose) override;
 };
 
 // The destination folder as kept for a text typed into the folder field. Windows folders and
-// meta-variables stay as typed; a Linux folder (absolute, "~/...", or relative to the home folder)
-// is kept in its Windows form ("Z:\home\me\lumag"), so that every path the installer builds
-// from it with "\" names a real file; "\X" is X at the root of drive C:.
+// meta-variables stay as typed; a Linux folder (absolute or "~/...") is kept in its Windows form
+// ("Z:\home\me\lumag"), so that every path the installer builds from it with "\" names a real
+// file; "\X" is X at the root of drive C:. A relative name stays as typed: Install refuses it.
 QString DestinationFromField(const QString &text);
 
 using TFileGroupsDlgNotifyEvent = std::function<void(QObject *Sender, TInstallFileGroup *CurrentFileGroup)>;
@@ -75,6 +79,7 @@ protected:
 
 private:
   void showSizes();
+  bool destinationsAcceptable();
   QPointer<TInstall> engine_;
   QPointer<TdlgFG> form_;
   QPointer<TInstallFileGroup> current_;

@@ -17,10 +17,9 @@ TdlgGI::TdlgGI() {
   SetClientSize(289, 103);
   dialogFont(this);
   makeImage(Client(), QStringLiteral("Image1"), 8, 8, 32, 32);
-  lblText = makeLabel(Client(), QStringLiteral("Label1"),
-                      QStringLiteral("The installation is complete and the software has been properly setup."), 48, 8,
-                      233, 48);
-  lblText->setWordWrap(true);
+  lblText = makeWrappedLabel(Client(), QStringLiteral("Label1"),
+                             QStringLiteral("The installation is complete and the software has been properly setup."),
+                             48, 8, 233, 48);
   btnOk = makeButton(Client(), QStringLiteral("btnOk"), QStringLiteral("OK"), 104, 64, 81, 30, vcl::mrOk);
 }
 

@@ -37,17 +37,29 @@ void fitFont(QWidget *w, const QString &text, int room) {
 }
 } // namespace
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h, bool bold) {
+namespace {
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h) {
   auto *l = new QLabel(text, parent);
   l->setObjectName(name);
   l->setGeometry(x, y, w, h);
+  return l;
+}
+} // namespace
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h, bool bold) {
+  QLabel *l = label(parent, name, text, x, y, w, h);
   if (bold) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
   }
-  if (!l->wordWrap())
-    fitFont(l, text, w);
+  fitFont(l, text, w);
+  return l;
+}
+
+QLabel *makeWrappedLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h) {
+  QLabel *l = label(parent, name, text, x, y, w, h);
+  l->setWordWrap(true);
   return l;
 }
 

@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 
 #include "Instfile.h"
 #include "uzdll20.h"
+#include "uzwords.h"
 #include "dde.h"
 #include "progman.h"
 #include "vcl_inifiles.h"
@@ -124,6 +126,11 @@ void ExpandFileGroupMetaVariable(QString &text, const TInstallFileGroup *group) 
   replaceAll(text, QStringLiteral("%f"), group->DestDir());
 }
 
+bool IsFullPath(const QString &folder) {
+  const bool drive = folder.size() >= 3 && folder[1] == ':' && folder[0].unicode() < 128 && folder[0].isLetter();
+  return (drive && (folder[2] == '\\' || folder[2] == '/')) || folder.startsWith('/');
+}
+
 // ---- the unzip library ----
 
 bool BindUnzipLibrary(QString *error) {
@@ -146,33 +153,6 @@ bool BindUnzipLibrary(QString *error) {
   unzipExtractProgress =
       reinterpret_cast<EXTRACTZIPFILESPROGRESSFn>(win::GetProcAddress(unzipModule, "EXTRACTZIPFILESPROGRESS"));
   return true;
-}
-
-QString ExtractionFailure(int16_t result, const QString &folder) {
-  switch (result) {
-  case UZ_NO_ARCHIVE:
-    return QStringLiteral("the archive cannot be opened (it is missing or not a zip archive)");
-  case UZ_NO_MEMBER:
-    return QStringLiteral("the archive does not hold that file");
-  case UZ_NAME_REFUSED:
-    return QStringLiteral("the file name is refused");
-  case UZ_NO_FOLDER:
-    return QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist");
-  case UZ_DAMAGED:
-    return QStringLiteral("the archive is damaged");
-  case UZ_IO_ERROR:
-    return QStringLiteral("reading the archive or writing the file failed");
-  case UZ_DISK_FULL:
-    return QStringLiteral("the disk is full (not enough free space in ") + folder + QStringLiteral(")");
-  case UZ_CANCELLED:
-    return QStringLiteral("the extraction was stopped");
-  case UZ_LINK_REFUSED:
-    return QStringLiteral("it is stored as a symbolic link, and links are never installed");
-  case UZ_ACCESS_DENIED:
-    return QStringLiteral("permission denied: ") + folder + QStringLiteral(" may not be written");
-  default:
-    return QStringLiteral("the unzip library failed with code ") + QString::number(result);
-  }
 }
 
 // ---- TInstall ----
@@ -460,9 +440,24 @@ void TInstallFileGroup::InstallGroup() {
   if (!include_ && !alwaysInstall_)
     return;
   ExpandDestDir();
-  const QString path = linuxPath(destDir_);
-  if (path.isEmpty() || !QDir().mkpath(path))
-    throw EInOutError(QStringLiteral("Unable to create directory ") + destDir_);
+  // A relative folder would be taken from the working folder, which may be the medium itself.
+  QString why;
+  if (!IsFullPath(destDir_)) {
+    why = QStringLiteral("it is not a full path");
+  } else if (const QString path = win::toLinuxPath(destDir_, &why); path.isEmpty()) {
+    if (why.startsWith(destDir_ + QStringLiteral(": ")))
+      why.remove(0, destDir_.size() + 2);
+  } else {
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(win::encodeFileName(path).toStdString()), failure);
+    if (failure)
+      why = QString::fromStdString(failure.message());
+    else if (!win::isDirectory(path))
+      why = QStringLiteral("a file of that name is in the way");
+  }
+  if (!why.isEmpty())
+    throw EInOutError(QStringLiteral("Unable to create directory ") + destDir_ + QStringLiteral(": ") + why +
+                      QStringLiteral("."));
   for (auto *file : std::vector<TInstallFile *>(files_))
     file->InstallFromArchive();
 }

@@ -93,12 +93,14 @@ void ExpandDirMetaVariables(QString &text);
 // "%f" becomes the group's DestDir; a "%f" without a group is an Exception.
 void ExpandFileGroupMetaVariable(QString &text, const TInstallFileGroup *group);
 
+// Whether a folder names its place whatever the working folder: a drive and its root ("C:\..."),
+// or a Linux path from "/".
+bool IsFullPath(const QString &folder);
+
 // ---- the unzip library, bound by name ----
 
 // Opens "uzdll20.dll" and binds EXTRACTZIPFILES; false (and the reason) when either is missing.
 bool BindUnzipLibrary(QString *error = nullptr);
-// What an extraction's result says happened, as the end of a sentence ("the disk is full").
-QString ExtractionFailure(int16_t result, const QString &folder);
 
 // ---- the engine ----
 

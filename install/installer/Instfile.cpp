@@ -1,6 +1,8 @@
 #include "Instfile.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QStyle>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,16 +62,24 @@ TdlgFileGroupFiles::TdlgFileGroupFiles(TInstallFileGroup *group) : group_(group)
   rule->setFrameShape(QFrame::VLine);
   rule->setGeometry(240, 8, 2, 225);
   btnAdd = button(c, QStringLiteral("btnAdd"), QStringLiteral("&Add"), 248, 8, 145, 33);
-  DirectoryEdit = new QLineEdit(win::toWindowsPath(QDir::currentPath()), c);
-  DirectoryEdit->setObjectName(QStringLiteral("DirectoryListBox"));
-  DirectoryEdit->setGeometry(248, 48, 311, 24);
+  DriveComboBox = new QComboBox(c);
+  DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
+  DriveComboBox->setGeometry(248, 48, 145, 24);
+  // The two drives of the drive map: the private C: and Z:, the whole Linux tree.
+  const QIcon drive = style()->standardIcon(QStyle::SP_DriveHDIcon);
+  DriveComboBox->addItem(drive, QStringLiteral("c: [") + win::driveRoot().section('/', -1) + ']', QStringLiteral("C:\\"));
+  DriveComboBox->addItem(drive, QStringLiteral("z: [/]"), QStringLiteral("Z:\\"));
+  DirectoryListBox = new QListWidget(c);
+  DirectoryListBox->setObjectName(QStringLiteral("DirectoryListBox"));
+  DirectoryListBox->setGeometry(248, 80, 145, 153);
   FileMaskEdit = new QLineEdit(QStringLiteral("*.*"), c);
   FileMaskEdit->setObjectName(QStringLiteral("FileMaskEdit"));
   FileMaskEdit->setGeometry(400, 8, 159, 24);
   FileListBox = new QListWidget(c);
   FileListBox->setObjectName(QStringLiteral("FileListBox"));
-  FileListBox->setGeometry(248, 80, 311, 153);
+  FileListBox->setGeometry(400, 40, 159, 193);
   FileListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  SetDirectory(QDir::currentPath());
   btnAdd->setFocus();
 
   vcl::connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
@@ -78,7 +88,48 @@ TdlgFileGroupFiles::TdlgFileGroupFiles(TInstallFileGroup *group) : group_(group)
   vcl::connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
   vcl::connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
   vcl::connect(FileMaskEdit, &QLineEdit::textChanged, this, [this] { FileMaskEditChange(); });
-  vcl::connect(DirectoryEdit, &QLineEdit::textChanged, this, [this] { FillFileListBox(); });
+  vcl::connect(DriveComboBox, &QComboBox::activated, this,
+               [this](int index) { SetDirectory(DriveComboBox->itemData(index).toString()); });
+  vcl::connect(DirectoryListBox, &QListWidget::itemActivated, this,
+               [this](QListWidgetItem *item) { SetDirectory(item->data(Qt::UserRole).toString()); });
+}
+
+void TdlgFileGroupFiles::SetDirectory(const QString &folder) {
+  const bool drive = folder.size() >= 2 && folder[1] == ':';
+  directory_ = drive ? folder : win::toWindowsPath(folder);
+  if (directory_.size() == 2)
+    directory_ += '\\';
+  DriveComboBox->setCurrentIndex(directory_.startsWith('Z', Qt::CaseInsensitive) ? 1 : 0);
+  FillDirectoryListBox();
+  FillFileListBox();
+}
+
+// The directory list as the platform's showed it: the folders from the drive's root down to the
+// open one, then the open one's sub-folders.
+void TdlgFileGroupFiles::FillDirectoryListBox() {
+  DirectoryListBox->clear();
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon), closed = style()->standardIcon(QStyle::SP_DirIcon);
+  const QStringList parts = directory_.mid(3).split('\\', Qt::SkipEmptyParts);
+  QString path = directory_.left(3);
+  auto add = [this](const QIcon &icon, const QString &text, int depth, const QString &folder) {
+    auto *item = new QListWidgetItem(icon, QString(depth * 2, ' ') + text, DirectoryListBox);
+    item->setData(Qt::UserRole, folder);
+    return item;
+  };
+  add(open, path.toLower(), 0, path);
+  for (int i = 0; i < parts.size(); ++i) {
+    path = inFolder(path, parts[i]);
+    add(open, parts[i], i + 1, path);
+  }
+  DirectoryListBox->setCurrentRow(DirectoryListBox->count() - 1);
+  const QString linux = win::toLinuxPath(directory_);
+  QStringList folders;
+  for (const QString &name : win::folderEntries(linux))
+    if (!name.startsWith('.') && win::isDirectory(linux + '/' + name))
+      folders << name;
+  folders.sort(Qt::CaseInsensitive);
+  for (const QString &name : folders)
+    add(closed, name, int(parts.size()) + 1, inFolder(directory_, name));
 }
 
 void TdlgFileGroupFiles::modified() {
@@ -90,7 +141,7 @@ void TdlgFileGroupFiles::FormShow() {
   if (group_)
     SetCaption(QStringLiteral("Files For ") + group_->Name());
   FillFileList();
-  FillFileListBox();
+  SetDirectory(directory_);
 }
 
 void TdlgFileGroupFiles::FillFileList() {
@@ -104,13 +155,18 @@ void TdlgFileGroupFiles::FillFileList() {
 void TdlgFileGroupFiles::FillFileListBox() {
   FileListBox->clear();
   const QString mask = FileMaskEdit->text() == QStringLiteral("*.*") ? QStringLiteral("*") : FileMaskEdit->text();
-  const QDir dir(win::toLinuxPath(Directory()));
-  FileListBox->addItems(dir.entryList(QStringList{mask}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+  const QString linux = win::toLinuxPath(Directory());
+  QStringList files;
+  for (const QString &name : win::folderEntries(linux))
+    if (!name.startsWith('.') && QDir::match(mask, name) && win::isRegularFile(linux + '/' + name))
+      files << name;
+  files.sort(Qt::CaseInsensitive);
+  const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+  for (const QString &name : files)
+    new QListWidgetItem(icon, name, FileListBox);
 }
 
 void TdlgFileGroupFiles::FileMaskEditChange() { FillFileListBox(); }
-
-QString TdlgFileGroupFiles::Directory() const { return DestinationFromField(DirectoryEdit->text()); }
 
 void TdlgFileGroupFiles::btnAddClick() {
   if (group_) {

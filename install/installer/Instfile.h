@@ -7,6 +7,7 @@
 
 #include "vcl_forms.h"
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,12 +31,17 @@ public:
 
   QListWidget *FileList;
   QPushButton *btnRemove, *btnRefresh, *btnClearFiles, *btnClose, *btnAdd;
-  QLineEdit *DirectoryEdit; // the chained drive and directory boxes: the folder whose files are listed
+  // Chained: the drive chooses the directory list's root, a double click in the directory list
+  // opens a folder, and the file list shows that folder's files under the mask.
+  QComboBox *DriveComboBox;
+  QListWidget *DirectoryListBox; // each entry's folder, in Windows form, in Qt::UserRole
   QListWidget *FileListBox;
   QLineEdit *FileMaskEdit;
 
-  // The folder of the chained drive and directory boxes, in Windows form whatever was typed.
-  QString Directory() const;
+  // The folder of the chained drive and directory boxes, in Windows form.
+  QString Directory() const { return directory_; }
+  // Opens a folder (Windows or Linux form) in the drive and directory boxes and lists its files.
+  void SetDirectory(const QString &folder);
 
   void FormShow() override;
   void FillFileList();
@@ -49,7 +55,9 @@ public:
 
 private:
   void modified();
+  void FillDirectoryListBox();
   QPointer<TInstallFileGroup> group_;
+  QString directory_;
 };
 
 } // namespace install

@@ -9,6 +9,7 @@
 // the installer, so a test can run the whole bootstrap without a second program coming up.
 #include "copysetupfile.h"
 #include "uzdll20.h"
+#include "uzwords.h"
 #include "win.h"
 
 #include <QApplication>
@@ -69,6 +70,15 @@ void writeStartDirectory(const QString &target, const QString &startDirectory) {
     raiseInOutError(EIO);
 }
 
+// Without the installer there is nothing to hand over to: hand-over files of an earlier run are
+// taken away too, so that nothing is left that looks like a medium ready to install from.
+[[noreturn]] void failWithoutInstaller(const QString &windowsDirectory, int16_t result) {
+  for (const char *handOver : {"\\xyzzy.lst", "\\xyzzy.sdt"})
+    QFile::remove(QString::fromLocal8Bit(linuxName(windowsDirectory + handOver)));
+  const QString why = result == UZ_OK ? QStringLiteral("the file did not arrive") : ExtractionFailure(result, windowsDirectory);
+  throw SetupError("EInOutError", "Cannot extract xyzzy.exe from files1.zip: " + why + ".");
+}
+
 void run() {
   const QString programFolder = win::programDirectory();
   bindUnzipLibrary();
@@ -81,7 +91,10 @@ void run() {
 
   const QString installer = windowsDirectory + "\\xyzzy.exe";
   QFile::remove(QString::fromLocal8Bit(linuxName(installer)));
-  EXTRACTZIPFILES("files1.zip", "xyzzy.exe", win::encodeFileName(windowsDirectory).constData(), 1, 0);
+  const int16_t extracted =
+      EXTRACTZIPFILES("files1.zip", "xyzzy.exe", win::encodeFileName(windowsDirectory).constData(), 1, 0);
+  if (extracted != UZ_OK || !win::isRegularFile(linuxName(installer)))
+    failWithoutInstaller(windowsDirectory, extracted);
   setup::CopySetupFile("uzdll20.dll", windowsDirectory + "\\uzdll20.dll");
   setup::CopySetupFile("files.lst", windowsDirectory + "\\xyzzy.lst");
   writeStartDirectory(windowsDirectory + "\\xyzzy.sdt", startDirectory);
@@ -92,6 +105,8 @@ void run() {
       std::fflush(stdout);
       return 33u;
     });
+  // The installer works off the medium, so that the medium can be taken out at a disk prompt.
+  changeDirectory(windowsDirectory);
   win::WinExec(installer, win::SW_SHOW);
   changeDirectory(startDirectory);
 }

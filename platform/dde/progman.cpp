@@ -314,8 +314,9 @@ bool ProgramManager::addItem(const QStringList &fields) {
       if (c.category() == QChar::Other_Control)
         return false;
 
+  // A relative program would be looked for wherever the menu happens to start it from.
   const QString program = linuxPath(command.first());
-  if (program.isEmpty())
+  if (program.isEmpty() || QDir::isRelativePath(program))
     return false;
   command[0] = program;
   // A document opens with the desktop's opener, as Program Manager opened it by association.

@@ -5,11 +5,10 @@
 
 #include <QDialog>
 
-class QDialogButtonBox;
-class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vcl {
 
@@ -21,12 +20,16 @@ public:
   // The folder in the field, in Windows form.
   QString Directory() const;
   QLineEdit *edFolder;
-  QTreeView *Folders;
+  // The folders, each item holding its Linux path (bytes kept) in Qt::UserRole.
+  QTreeWidget *Folders;
   QPushButton *btnOk;
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  void loadChildren(QTreeWidgetItem *item);
   void showFolder(const QString &linuxPath);
-  QFileSystemModel *model_;
 };
 
 // Options of SelectDirectory, as the class library names them.

@@ -98,20 +98,6 @@ bool statIs(const QString &path, mode_t type) {
   return ::stat(encodeFileName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-// The names in a folder, bytes kept.
-QStringList folderEntries(const QString &dir) {
-  QStringList names;
-  std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(encodeFileName(dir).constData()), ::closedir);
-  if (!d)
-    return names;
-  while (const dirent *e = ::readdir(d.get())) {
-    const QByteArray name(e->d_name);
-    if (name != "." && name != "..")
-      names << decodeFileName(name);
-  }
-  return names;
-}
-
 QString envValue(const char *name) {
   const char *v = std::getenv(name);
   return v && *v ? decodeFileName(QByteArray(v)) : QString();
@@ -128,6 +114,20 @@ QString joinPath(const QString &base, const QString &name) {
 } // namespace
 
 bool isDirectory(const QString &linuxPath) { return statIs(linuxPath, S_IFDIR); }
+
+QStringList folderEntries(const QString &dir) {
+  QStringList names;
+  std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(encodeFileName(dir).constData()), ::closedir);
+  if (!d)
+    return names;
+  while (const dirent *e = ::readdir(d.get())) {
+    const QByteArray name(e->d_name);
+    if (name != "." && name != "..")
+      names << decodeFileName(name);
+  }
+  return names;
+}
+
 bool isRegularFile(const QString &linuxPath) { return statIs(linuxPath, S_IFREG); }
 
 QString driveRoot() {
@@ -180,6 +180,10 @@ bool resolveComponents(const QString &base, const QStringList &parts, QString *o
       for (const QString &entry : entries)
         if (entry.compare(part, Qt::CaseInsensitive) == 0)
           matches << entry;
+      // The exact spelling names one entry even beside siblings that differ only in case; only a
+      // name that fits several and none of them exactly cannot be told apart.
+      if (matches.size() > 1 && matches.contains(part))
+        matches = QStringList{part};
       if (matches.size() > 1) {
         if (error)
           *error = QStringLiteral("\"%1\" is ambiguous in %2: %3 differ only in case")

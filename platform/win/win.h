@@ -22,6 +22,8 @@ QByteArray encodeFileName(const QString &name);
 // File tests on such names.
 bool isDirectory(const QString &linuxPath);
 bool isRegularFile(const QString &linuxPath);
+// The names in a folder but "." and "..", in the folder's order, each as decodeFileName gives it.
+QStringList folderEntries(const QString &linuxDir);
 
 // ---- drive map ----
 // "C:" is a private per-user folder (QV_ROOT, else $XDG_DATA_HOME/qv/drive_c, made with mode 0700);
@@ -29,9 +31,10 @@ bool isRegularFile(const QString &linuxPath);
 QString driveRoot(); // the Linux folder behind "C:"
 
 // The Linux path behind a Windows or Linux path. Each component is matched without regard to
-// case against what exists; components that do not exist yet keep their spelling. Returns an
-// empty string (and sets *error when given) when a component matches two names that differ only
-// in case, or when the drive letter is not mapped.
+// case against what exists; components that do not exist yet keep their spelling, and one spelt
+// exactly as an entry takes that entry. Returns an empty string (and sets *error when given) when
+// a component matches several names that differ only in case and none of them exactly, or when
+// the drive letter is not mapped.
 QString toLinuxPath(const QString &path, QString *error = nullptr);
 // The Windows form of a Linux path ("Z:\..." or "C:\..." when it lies under the drive root).
 QString toWindowsPath(const QString &linuxPath);

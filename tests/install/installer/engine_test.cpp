@@ -1,6 +1,7 @@
 // The install engine on its own: configuration, meta-variables, Program Manager commands, the
 // builder link and the installation record.
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "Install.h"
 #include "Unit1.h"
@@ -8,6 +9,7 @@
 #include "progman.h"
 #include "vcl_inifiles.h"
 #include "vcl_uitest.h"
+#include "win.h"
 
 using namespace install;
 
@@ -65,6 +67,38 @@ TEST_F(EngineTest, FileGroupVariableNeedsAGroupAndNeverLoops) {
   QString self = "%f\\a";
   ExpandFileGroupMetaVariable(self, form->InstallFileGroup1);
   EXPECT_EQ(self, "%f\\a");
+}
+
+// A destination that cannot be made is reported with its reason, and a relative one is never
+// made in the working folder.
+TEST_F(EngineTest, AFolderThatCannotBeMadeSaysWhy) {
+  QTemporaryDir work;
+  const QString saved = QDir::currentPath();
+  QDir::setCurrent(work.path());
+  const QString root = win::driveRoot();
+  ASSERT_TRUE(QDir().mkpath(root + "/TWINS/LUMAG") && QDir().mkpath(root + "/TWINS/Lumag"));
+  const std::pair<QString, QString> cases[] = {
+      {"%W\\LUMAG", "it is not a full path"},
+      {"%x", "it is not a full path"},
+      {"relative\\dir", "it is not a full path"},
+      {"D:\\", "drive D: is not mapped (D:\\)"},
+      {"C:\\TWINS\\lumag\\BIN", "\"lumag\" is ambiguous in " + root + "/TWINS: "},
+  };
+  for (const auto &[folder, why] : cases) {
+    form->InstallFileGroup1->SetDestDir(folder);
+    try {
+      form->InstallFileGroup1->InstallGroup();
+      ADD_FAILURE() << folder.toStdString();
+    } catch (const EInOutError &e) {
+      // The ambiguous names come in the folder's own order.
+      EXPECT_TRUE(e.Message().startsWith("Unable to create directory " + folder + ": " + why)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(why.endsWith(' ') ? " differ only in case." : why + ".")) << e.Message().toStdString();
+    }
+  }
+  EXPECT_TRUE(QDir(work.path()).isEmpty());
+  EXPECT_EQ(QDir(root + "/TWINS").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+  QDir(root + "/TWINS").removeRecursively();
+  QDir::setCurrent(saved);
 }
 
 TEST_F(EngineTest, ConfigurationLoadsInFormOrder) {

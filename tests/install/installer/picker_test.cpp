@@ -1,4 +1,5 @@
 // The design-time file picker and the colour fade of the welcome form.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ protected:
 // name the group already holds, in any case, is skipped.
 TEST_F(PickerTest, AddFromTheDefaultFolder) {
   EXPECT_EQ(picker->Caption(), "Files For InstallFileGroup1");
-  EXPECT_EQ(picker->DirectoryEdit->text(), win::toWindowsPath(folder.path()));
+  EXPECT_EQ(picker->Directory(), win::toWindowsPath(folder.path()));
   ASSERT_EQ(picker->FileListBox->count(), 3);
   select({"a.txt", "c.dll"});
   picker->btnAdd->click();
@@ -125,7 +126,7 @@ TEST_F(PickerTest, RefreshWithMissingFiles) {
 // At a drive's root the folder ends in a backslash already and gets no second one.
 TEST_F(PickerTest, FilesAtADriveRoot) {
   write(win::driveRoot() + "/setup.ini", 12);
-  picker->DirectoryEdit->setText("C:\\");
+  picker->SetDirectory("C:\\");
   select({"setup.ini"});
   picker->btnAdd->click();
   ASSERT_EQ(groupFiles(), QStringList({"setup.ini:12"}));
@@ -136,6 +137,52 @@ TEST_F(PickerTest, FilesAtADriveRoot) {
   picker->btnClearFiles->click();
   EXPECT_TRUE(groupFiles().isEmpty());
   QFile::remove(win::driveRoot() + "/setup.ini");
+}
+
+QStringList texts(const QListWidget *list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i)
+    out << list->item(i)->text().trimmed();
+  return out;
+}
+
+// The drive box, the directory list and the file list are chained: a drive opens its root, a
+// double click opens a folder, and the files of the open folder are listed with their icons.
+TEST_F(PickerTest, DriveDirectoryAndFileListsAreChained) {
+  ASSERT_TRUE(QDir(folder.path()).mkpath("sub/deeper"));
+  write(folder.path() + "/sub/d.txt", 4);
+  picker->FormShow();
+  const QStringList chain = win::toWindowsPath(folder.path()).mid(3).split('\\');
+  ASSERT_EQ(picker->DriveComboBox->count(), 2);
+  EXPECT_EQ(picker->DriveComboBox->currentIndex(), win::toWindowsPath(folder.path()).startsWith("Z:") ? 1 : 0);
+  const QStringList listed = texts(picker->DirectoryListBox);
+  ASSERT_EQ(listed.size(), chain.size() + 2); // the root, the chain down to the folder, its sub-folder
+  EXPECT_EQ(listed.last(), "sub");
+  EXPECT_EQ(listed.mid(1, chain.size()), chain);
+  EXPECT_EQ(texts(picker->FileListBox), QStringList({"a.txt", "b.dat", "c.dll"}));
+  for (int i = 0; i < picker->FileListBox->count(); ++i)
+    EXPECT_FALSE(picker->FileListBox->item(i)->icon().isNull());
+
+  QListWidgetItem *sub = picker->DirectoryListBox->item(picker->DirectoryListBox->count() - 1);
+  emit picker->DirectoryListBox->itemActivated(sub);
+  EXPECT_EQ(picker->Directory(), win::toWindowsPath(folder.path() + "/sub"));
+  EXPECT_EQ(texts(picker->FileListBox), QStringList({"d.txt"}));
+  EXPECT_EQ(texts(picker->DirectoryListBox).last(), "deeper");
+  select({"d.txt"});
+  picker->btnAdd->click();
+  EXPECT_EQ(groupFiles(), QStringList({"d.txt:4"}));
+  EXPECT_EQ(group->GetFile(0)->IncludeFromDir(), win::toWindowsPath(folder.path() + "/sub"));
+
+  emit picker->DirectoryListBox->itemActivated(picker->DirectoryListBox->item(0));
+  EXPECT_EQ(picker->Directory().size(), 3); // the drive's root
+  emit picker->DriveComboBox->activated(1);
+  EXPECT_EQ(picker->Directory(), "Z:\\");
+  EXPECT_EQ(texts(picker->DirectoryListBox).first(), "z:\\");
+  EXPECT_TRUE(texts(picker->DirectoryListBox).contains("tmp"));
+
+  picker->SetDirectory(folder.path());
+  picker->FileMaskEdit->setText("*.DAT");
+  EXPECT_EQ(texts(picker->FileListBox), QStringList({"b.dat"}));
 }
 
 int grey(const QImage &image, int x, int y) { return qRed(image.pixel(x, y)); }

@@ -17,6 +17,7 @@
 
 #include "Idcf.h"
 #include "Idfg.h"
+#include "Idgi.h"
 #include "Install.h"
 #include "Morvane.h"
 #include "Unit1.h"
@@ -145,6 +146,29 @@ protected:
     return ui.Questions().empty() ? QString() : ui.Questions().back().text;
   }
   void pressContinue() { MainForm->Continue->click(); }
+  // Starts a long member and stops it the given way while it is written.
+  void abortInTheMiddleOfAFile(const std::function<void()> &stop) {
+    startWithLongFile();
+    QStringList events;
+    recordEnds(events);
+    const auto keepAlive = MainForm->Install1->OnExtractProgress;
+    bool stopped = false;
+    MainForm->Install1->OnExtractProgress = [&](QObject *s, TInstallFile *f, int64_t done, int64_t total) {
+      if (f->FileName() == "veldra.exe" && done > 0 && !stopped) {
+        stopped = true;
+        stop();
+      }
+      keepAlive(s, f, done, total);
+    };
+    ui.ExpectModal("dlgFG", vcl::mrOk);
+    pressContinue();
+    EXPECT_EQ(events, QStringList({"done copying", "bad"}));
+    EXPECT_TRUE(QFile::exists(installed("readme.wri")));
+    const QStringList left = QDir(win::toLinuxPath("C:\\LUMAG")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList({"manual.doc", "manual.wri", "readme.wri"}));
+    EXPECT_TRUE(recorder.commands.isEmpty());
+    EXPECT_EQ(exitCode, 0);
+  }
   QString installed(const QString &f) const { return win::toLinuxPath("C:\\LUMAG\\" + f); }
 
   DiskSwapUi ui;
@@ -337,23 +361,17 @@ TEST_F(RunTest, ProgressDialogPaintsWhileFilesAreExtracted) {
 // Abort on the progress dialog stops the member being written, leaves no part of it behind and
 // ends the installation as an abort does.
 TEST_F(RunTest, AbortOnTheProgressDialogStopsInTheMiddleOfAFile) {
-  startWithLongFile();
-  QStringList events;
-  recordEnds(events);
-  const auto keepAlive = MainForm->Install1->OnExtractProgress;
-  MainForm->Install1->OnExtractProgress = [&](QObject *s, TInstallFile *f, int64_t done, int64_t total) {
-    if (f->FileName() == "veldra.exe" && done > 0)
-      MainForm->CopyFileDlg1->Form()->findChild<QPushButton *>("btnAbort")->click();
-    keepAlive(s, f, done, total);
-  };
-  ui.ExpectModal("dlgFG", vcl::mrOk);
-  pressContinue();
-  EXPECT_EQ(events, QStringList({"done copying", "bad"}));
-  EXPECT_TRUE(QFile::exists(installed("readme.wri")));
-  const QStringList left = QDir(win::toLinuxPath("C:\\LUMAG")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-  EXPECT_EQ(left, QStringList({"manual.doc", "manual.wri", "readme.wri"}));
-  EXPECT_TRUE(recorder.commands.isEmpty());
-  EXPECT_EQ(exitCode, 0);
+  abortInTheMiddleOfAFile([] { MainForm->CopyFileDlg1->Form()->findChild<QPushButton *>("btnAbort")->click(); });
+}
+
+// Closing the progress window (the window manager's close) is the same Abort: the window stays
+// on the screen while the copy winds down, rather than going while files are still written.
+TEST_F(RunTest, ClosingTheProgressDialogAbortsAsItsButtonDoes) {
+  abortInTheMiddleOfAFile([] {
+    TdlgCF *form = MainForm->CopyFileDlg1->Form();
+    form->Close();
+    EXPECT_TRUE(form->Visible());
+  });
 }
 
 // The medium's folder travels as bytes from the hand-over note to the archive paths.
@@ -400,6 +418,48 @@ TEST_F(RunTest, BrowseChoosesAFolderThatDoesNotExistYet) {
   EXPECT_EQ(recorder.commands[2], "[AddItem(C:\\NEWLUMAG\\veldra.exe,QV XPD,,0,,,C:\\NEWLUMAG)]");
 }
 
+// A destination that is no full path once its variables are expanded is refused when Install is
+// chosen, and the dialog stays: an unknown variable or a relative name would put the files into
+// the working folder, which is the medium when setup started the installer there.
+TEST_F(RunTest, DestinationsThatAreNoFullPathAreRefused) {
+  writeMedium();
+  const QString saved = QDir::currentPath();
+  QDir::setCurrent(medium());
+  const QStringList onTheMedium = QDir(medium()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString &folder : {QString("%W\\LUMAG"), QString("%x"), QString("relative\\dir")}) {
+    SCOPED_TRACE(folder.toStdString());
+    writeHandOver();
+    ASSERT_EQ(start(), 0);
+    ui.ExpectModal("dlgFG", [&](vcl::TForm &f) {
+      f.findChild<QLineEdit *>("edDstDir")->setText(folder);
+      f.SetModalResult(vcl::mrOk); // Install
+      EXPECT_FALSE(f.CloseModal());
+      EXPECT_EQ(f.findChild<QLineEdit *>("edDstDir")->text(), folder);
+      return int(vcl::mrCancel);
+    });
+    ui.ExpectMessage("The directory \"" + folder +
+                     "\" for PROGRAM FILES is not a full path. Please enter a directory that begins with a drive, "
+                     "such as C:\\LUMAG (%w is the Windows directory, %s the system directory).");
+    pressContinue();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(QDir(medium()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), onTheMedium);
+    EXPECT_FALSE(QFileInfo::exists(win::toLinuxPath("C:\\LUMAG")));
+    vcl::Application->Finish();
+    vcl::Application->Reset();
+    dde::RemoveProgramManager();
+  }
+  QDir::setCurrent(saved);
+}
+
+// The completion text keeps the dialogs' 13 pixels and wraps within its label, rather than
+// shrinking to fit one line.
+TEST(CompletionBox, TextKeepsItsSizeAndWraps) {
+  TdlgGI form;
+  EXPECT_EQ(form.lblText->font().pixelSize(), 13);
+  EXPECT_TRUE(form.lblText->wordWrap());
+  EXPECT_LE(form.lblText->heightForWidth(form.lblText->width()), form.lblText->height());
+}
+
 TEST(DestinationField, LinuxFoldersAreKeptInWindowsForm) {
   const QString home = QDir::homePath();
   const std::vector<std::pair<QString, QString>> cases = {
@@ -407,7 +467,7 @@ TEST(DestinationField, LinuxFoldersAreKeptInWindowsForm) {
       {"%s", "%s"},                          {"", ""},
       {"/opt/lumag", "Z:\\opt\\lumag"},      {"/", "Z:\\"},
       {"\\LUMAG", "C:\\LUMAG"},            {"~/lumag", win::toWindowsPath(home + "/lumag")},
-      {"lumag/bin", win::toWindowsPath(home + "/lumag/bin")},
+      {"lumag/bin", "lumag/bin"}, // a relative name stays as typed, for Install to refuse
   };
   for (const auto &[typed, kept] : cases)
     EXPECT_EQ(DestinationFromField(typed), kept) << typed.toStdString();

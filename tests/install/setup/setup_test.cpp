@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
@@ -61,12 +63,14 @@ protected:
     }
   }
 
-  Outcome start(const QString &program, const QStringList &arguments) {
+  Outcome start(const QString &program, const QStringList &arguments, const QStringList &settings = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QV_ROOT", drive);
     env.insert("QV_SETUP_NO_START", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString &setting : settings)
+      env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path()); // not the medium: setup finds its medium by itself
     p.start(program, arguments);
@@ -92,7 +96,20 @@ protected:
     for (const QString &file : QDir(master).entryList(QDir::Files))
       ASSERT_TRUE(QFile::copy(master + "/" + file, medium + "/" + file));
   }
-  Outcome setup() { return start(medium + "/setup", {}); }
+  Outcome setup(const QStringList &settings = {}) { return start(medium + "/setup", {}, settings); }
+  // Puts another installer into the first archive, stored as it is, so that its bytes can be found.
+  void replaceInstaller(const QByteArray &program) {
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(medium + "/files1.zip").constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    const zip_int64_t index = zip_name_locate(archive, "xyzzy.exe", 0);
+    ASSERT_GE(index, 0);
+    zip_source_t *source = zip_source_buffer(archive, program.constData(), zip_uint64_t(program.size()), 0);
+    ASSERT_EQ(zip_file_replace(archive, zip_uint64_t(index), source, 0), 0);
+    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0100755) << 16);
+    ASSERT_EQ(zip_close(archive), 0);
+  }
   QStringList windowsFiles() const { return QDir(windows).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
   QTemporaryDir dir;
@@ -145,18 +162,82 @@ TEST_F(Setup, HandsOverToTheInstaller) {
   EXPECT_EQ(r.out, "WinExec " + windows + "/xyzzy.exe\n");
 }
 
-TEST_F(Setup, WithoutTheFirstArchiveTheRestIsStillHandedOver) {
+// A medium folder beside one whose name differs only in case ("disk1" and "DISK1") is still the
+// medium: its own spelling names it.
+TEST_F(Setup, MediumBesideAFolderThatDiffersOnlyInCase) {
   makeMedium(1);
-  ASSERT_TRUE(QFile::remove(medium + "/files1.zip"));
-  ASSERT_TRUE(QDir().mkpath(windows));
-  writeFile(windows + "/xyzzy.exe", "old installer");
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/DISK1"));
   const Outcome r = setup();
-  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(windows + "/xyzzy.exe")); // the old one is gone, no new one came
-  EXPECT_TRUE(QFileInfo::exists(windows + "/xyzzy.lst"));
-  EXPECT_TRUE(QFileInfo::exists(windows + "/xyzzy.sdt"));
-  EXPECT_EQ(r.out, ""); // the start fails silently
-  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QByteArray sdt = readAll(windows + "/xyzzy.sdt");
+  EXPECT_TRUE(sdt.endsWith("\\disk1\r\n")) << sdt.toStdString();
+  EXPECT_EQ(r.out, "WinExec " + windows + "/xyzzy.exe\n");
+}
+
+// Without an installer to start there is no hand-over: setup says what failed, takes away the
+// hand-over files (old ones too) and ends with a failure.
+TEST_F(Setup, AnInstallerThatCannotBeUnpackedIsAFailure) {
+  const QByteArray stand = "#!/bin/sh\nexit 0\n" + QByteArray(200, '#') + "\n";
+  const struct {
+    const char *what;
+    std::function<void()> spoil;
+    const char *freeSpace;
+    QString reason;
+  } cases[] = {
+      {"no first archive", [this] { ASSERT_TRUE(QFile::remove(medium + "/files1.zip")); }, nullptr,
+       "the archive cannot be opened (it is missing or not a zip archive)"},
+      {"damaged installer",
+       [&] {
+         replaceInstaller(stand);
+         QByteArray zip = readAll(medium + "/files1.zip");
+         const qsizetype at = zip.indexOf(stand);
+         ASSERT_GT(at, 0);
+         zip[at + 100] = '!';
+         writeFile(medium + "/files1.zip", zip);
+       },
+       nullptr, "the archive is damaged"},
+      {"disk full", [] {}, "10", "the disk is full (not enough free space in C:\\WINDOWS)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(medium).removeRecursively();
+    QDir(windows).removeRecursively();
+    makeMedium(1);
+    c.spoil();
+    ASSERT_TRUE(QDir().mkpath(windows));
+    writeFile(windows + "/xyzzy.exe", "old installer");
+    writeFile(windows + "/xyzzy.lst", "1-old\r\n");
+    writeFile(windows + "/xyzzy.sdt", "A:\\OLD\r\n");
+    const Outcome r = setup(c.freeSpace ? QStringList{"QV_UZ_FREE_SPACE=" + QString(c.freeSpace)} : QStringList{});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Application Error")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Cannot extract xyzzy.exe from files1.zip: " + c.reason + ".")) << r.err.toStdString();
+    EXPECT_EQ(windowsFiles(), QStringList({"SYSTEM"}));
+    EXPECT_EQ(r.out, ""); // nothing was started
+  }
+}
+
+// The installer is started in the Windows directory and holds nothing of the medium open, so that
+// the medium can be taken out at a disk prompt. A stand-in installer reports its working folder
+// and its open files on the output it shares with setup; the output ends when both have ended.
+TEST_F(Setup, TheInstallerRunsOffTheMedium) {
+  makeMedium(1);
+  replaceInstaller("#!/bin/sh\nreadlink /proc/$$/cwd\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done\n");
+  const QByteArray command = QFile::encodeName("env QT_QPA_PLATFORM=offscreen QV_SETUP_NO_START= QV_ROOT='" + drive +
+                                               "' '" + medium + "/setup' 2>&1");
+  FILE *output = ::popen(command.constData(), "r");
+  ASSERT_NE(output, nullptr);
+  QByteArray report;
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, output)) > 0;)
+    report.append(block, qsizetype(got));
+  EXPECT_EQ(::pclose(output), 0) << report.toStdString();
+  const QStringList lines = QString::fromLocal8Bit(report).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.first().toStdString(), QFileInfo(windows).canonicalFilePath().toStdString());
+  const QString mediumPath = QFileInfo(medium).canonicalFilePath();
+  for (const QString &line : lines)
+    EXPECT_FALSE(line.startsWith(mediumPath)) << line.toStdString();
 }
 
 TEST_F(Setup, WithoutItsListSetupStopsBeforeTouchingTheWindowsDirectory) {

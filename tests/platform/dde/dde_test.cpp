@@ -194,6 +194,8 @@ TEST_F(ProgMan, RefusesAnythingButTheThreeCommands) {
       "[AddItem(\"x.exe\"y,Desc,,0,,,)]",     // text after the closing quote
       "[AddItem(x.exe,Desc (2),,0,,,)]",      // a parenthesis must be quoted
       "[AddItem(,Desc,,0,,,)]",               // no command
+      "[AddItem(%W\\LUMAG\\veldra.exe,Desc,,0,,,)]", // a relative program: found only by chance
+      "[AddItem(bin/veldra,Desc,,0,,,)]",
       "[AddItem(x.exe,Desc\nExec=evil,,0,,,)]",
       "[AddItem(x.exe,[Desktop Entry],,0,,,)]",
       "[ReplaceItem(Desc,Other)]",

@@ -1,6 +1,10 @@
 // The folder chooser: a folder that does not exist yet can be chosen, and with the options it is
 // confirmed and made.
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <sys/stat.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -30,6 +34,29 @@ TEST(SelectDirDialog, AFolderThatDoesNotExistYetCanBeChosen) {
   EXPECT_EQ(dialog.Directory(), "Z:\\opt\\new\\lumag");
   dialog.edFolder->clear();
   EXPECT_FALSE(dialog.btnOk->isEnabled());
+}
+
+// The tree lists folders by their own bytes, so that one whose name is not UTF-8 can be picked,
+// and it opens at the folder given first, scrolled into view among many siblings.
+TEST(SelectDirDialog, ListsEveryFolderAndOpensAtTheStart) {
+  QTemporaryDir dir;
+  for (int i = 0; i < 80; ++i)
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QString("/f%1").arg(i, 2, 10, QChar('0'))));
+  const QByteArray odd = QFile::encodeName(dir.path()) + "/z\xe9\xff";
+  ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+  const QString oddPath = win::decodeFileName(odd);
+  TSelectDirDialog dialog(nullptr, {}, win::toWindowsPath(oddPath));
+  dialog.show();
+  QTreeWidgetItem *current = dialog.Folders->currentItem();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->data(0, Qt::UserRole).toString(), oddPath);
+  ASSERT_NE(current->parent(), nullptr);
+  EXPECT_EQ(current->parent()->childCount(), 81);
+  EXPECT_TRUE(dialog.Folders->viewport()->rect().contains(dialog.Folders->visualItemRect(current)));
+  emit dialog.Folders->itemClicked(current->parent()->child(0), 0);
+  EXPECT_EQ(dialog.Directory(), win::toWindowsPath(dir.path() + "/f00"));
+  emit dialog.Folders->itemClicked(current, 0);
+  EXPECT_EQ(win::encodeFileName(win::toLinuxPath(dialog.Directory())), odd);
 }
 
 class SelectDirectoryTest : public ::testing::Test {

@@ -68,13 +68,28 @@ TEST(WinDriveMap, ResolvesComponentsWithoutRegardToCase) {
   }
 }
 
-TEST(WinDriveMap, RefusesNamesThatDifferOnlyInCase) {
+// Beside a sibling that differs only in case the exact spelling still names its entry (a medium
+// folder "Medium" next to "medium"); only a name that fits several entries, none exactly, is refused.
+TEST(WinDriveMap, NamesThatDifferOnlyInCase) {
   const QString r = root();
   touch(r + "/Photo.bmp");
   touch(r + "/PHOTO.bmp");
   touch(r + "/Dir/a.txt");
   touch(r + "/DIR/a.txt");
-  for (const char *path : {"C:\\photo.bmp", "C:\\Photo.bmp", "C:\\dir\\a.txt"}) {
+  touch(r + "/DIR/Only.txt");
+  const std::pair<const char *, QString> exact[] = {
+      {"C:\\Photo.bmp", r + "/Photo.bmp"},
+      {"C:\\PHOTO.bmp", r + "/PHOTO.bmp"},
+      {"C:\\DIR\\a.txt", r + "/DIR/a.txt"},
+      {"C:\\Dir\\A.TXT", r + "/Dir/a.txt"},
+      {"C:\\DIR\\only.TXT", r + "/DIR/Only.txt"},
+  };
+  for (const auto &[path, linux] : exact) {
+    QString error;
+    EXPECT_EQ(win::toLinuxPath(path, &error), linux) << path;
+    EXPECT_TRUE(error.isEmpty()) << path << ": " << error.toStdString();
+  }
+  for (const char *path : {"C:\\photo.bmp", "C:\\PHOTO.BMP", "C:\\dir\\a.txt", "C:\\dIR\\Only.txt"}) {
     QString error;
     EXPECT_TRUE(win::toLinuxPath(path, &error).isEmpty()) << path;
     EXPECT_TRUE(error.contains("differ only in case")) << error.toStdString();

@@ -35,6 +35,11 @@ QString TNameOnlyIconProvider::type(const QFileInfo &info) const {
   return type.comment().isEmpty() ? type.name() : type.comment();
 }
 
+TNameOnlyIconProvider *NameOnlyIconProvider() {
+  static TNameOnlyIconProvider names;
+  return &names;
+}
+
 namespace {
 
 QString linuxDir(const QString &dir) { return dir.isEmpty() ? QString() : win::toLinuxPath(dir); }
@@ -45,8 +50,7 @@ void SetUpFileDialog(QFileDialog &dlg, const TOpenDialog &d, bool save) {
   // Qt's own dialog, whose file lister takes the provider below; a desktop's dialog has a lister
   // of its own that the program cannot keep from reading files.
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  static TNameOnlyIconProvider names;
-  dlg.setIconProvider(&names);
+  dlg.setIconProvider(NameOnlyIconProvider());
   dlg.setWindowTitle(d.Title);
   if (!d.InitialDir.isEmpty())
     dlg.setDirectory(linuxDir(d.InitialDir));

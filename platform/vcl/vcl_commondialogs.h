@@ -27,6 +27,9 @@ public:
   QString type(const QFileInfo &info) const override;
 };
 
+// The one provider the program's file and folder lists use.
+TNameOnlyIconProvider *NameOnlyIconProvider();
+
 // The file dialog set up from the component: title, folder, mode, the component's filters with
 // its filter index chosen, default extension and file name.
 void SetUpFileDialog(QFileDialog &dialog, const TOpenDialog &d, bool save);

@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "vcl_commondialogs.h"
 #include "win.h"
 
 namespace vcl {
@@ -20,6 +21,9 @@ TSelectDirDialog::TSelectDirDialog(QWidget *parent, const QString &caption, cons
   resize(420, 380);
   auto *layout = new QVBoxLayout(this);
   model_ = new QFileSystemModel(this);
+  // Its lister looks at every entry of a folder, files too: by name only, so that a file that never
+  // ends cannot hold it.
+  model_->setIconProvider(NameOnlyIconProvider());
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   model_->setRootPath(QStringLiteral("/"));
   Folders = new QTreeView(this);

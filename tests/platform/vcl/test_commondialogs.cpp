@@ -3,13 +3,16 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "vcl.h"
 #include "vcl_commondialogs.h"
+#include "vcl_selectdir.h"
 #include "win.h"
 
 using namespace vcl;
@@ -60,11 +63,16 @@ TEST(FileDialogSetUp, FileTypesComeFromTheNameNeverFromTheContent) {
   d.InitialDir = win::toWindowsPath(dir.path());
   QFileDialog dialog;
   SetUpFileDialog(dialog, d, true);
-  const QAbstractFileIconProvider *provider = dialog.iconProvider();
-  ASSERT_NE(provider, nullptr);
-  EXPECT_NE(provider->type(nameless), pngType.comment());
-  EXPECT_EQ(provider->type(named), pngType.comment());
-  EXPECT_TRUE(provider->options() & QAbstractFileIconProvider::DontUseCustomDirectoryIcons);
+  // The folder chooser lists folders, but its lister looks at the files beside them too.
+  TSelectDirDialog folders(nullptr, {}, dir.path());
+  auto *folderModel = qobject_cast<QFileSystemModel *>(folders.Folders->model());
+  ASSERT_NE(folderModel, nullptr);
+  for (const QAbstractFileIconProvider *provider : {dialog.iconProvider(), folderModel->iconProvider()}) {
+    ASSERT_NE(provider, nullptr);
+    EXPECT_NE(provider->type(nameless), pngType.comment());
+    EXPECT_EQ(provider->type(named), pngType.comment());
+    EXPECT_TRUE(provider->options() & QAbstractFileIconProvider::DontUseCustomDirectoryIcons);
+  }
 }
 
 TEST(FontColorDialog, CarriesTheColourBesideTheFont) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -107,6 +108,7 @@ TFontColorDialog::TFontColorDialog(const QFont &font, TColor colour, QWidget *pa
   font_ = new QFontDialog(font, this);
   font_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   font_->setWindowFlags(Qt::Widget);
+  font_->installEventFilter(this);
   colours_ = new QComboBox(this);
   colours_->setObjectName(QStringLiteral("Color"));
   for (const NamedColour &c : FontColours)
@@ -126,6 +128,23 @@ TFontColorDialog::TFontColorDialog(const QFont &font, TColor colour, QWidget *pa
   layout->addWidget(font_);
   layout->addLayout(colourRow);
   layout->addWidget(buttons);
+}
+
+// Return and Escape inside the font part answer this dialog: left to the part, a dialog of its
+// own, Escape would hide it within this one and Return would do nothing.
+bool TFontColorDialog::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == font_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      accept();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      reject();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QFont TFontColorDialog::SelectedFont() const { return font_->currentFont(); }

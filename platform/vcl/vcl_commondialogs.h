@@ -48,6 +48,9 @@ public:
   QFontDialog *FontPart() const { return font_; }
   QComboBox *ColorList() const { return colours_; }
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   QFontDialog *font_;
   QComboBox *colours_;

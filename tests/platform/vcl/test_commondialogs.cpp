@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "vcl.h"
@@ -97,6 +98,17 @@ TEST(FontColorDialog, CarriesTheColourBesideTheFont) {
       dialog.ColorList()->setCurrentIndex(c.pick);
     EXPECT_EQ(dialog.SelectedColor(), c.chosen);
     EXPECT_EQ(dialog.SelectedFont().family(), dialog.FontPart()->currentFont().family());
+  }
+
+  // Keys typed in the font part answer the whole dialog, which keeps its font part.
+  for (const auto &[key, result] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
+                                    std::pair{Qt::Key_Escape, int(QDialog::Rejected)}}) {
+    TFontColorDialog dialog(QFont("Arial"), clRed);
+    dialog.show();
+    QTest::keyClick(dialog.FontPart()->focusWidget() ? dialog.FontPart()->focusWidget() : dialog.FontPart(), key);
+    EXPECT_EQ(dialog.result(), result);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.FontPart()->isHidden());
   }
 }
 

@@ -31,29 +31,12 @@ int16_t offset(int point, int anchor) {
   return int16_t(d);
 }
 
-// The preferences' display options; assignMode < 0 takes the assign mode from them too.
-void applyDisplayOptions(TPicBuf &control, int assignMode) {
-  if (!PREFERENCES)
-    throw Exception("the preferences are not there");
-  const TPREFERENCES &p = *PREFERENCES;
-  control.setAssignMode(assignMode < 0 ? p.Displayassignmode->currentIndex() : assignMode);
-  if (p.Displayautoscale->currentIndex() == 0)
-    control.setAutoScale(false);
-  else if (p.Displayautoscale->currentIndex() == 1)
-    control.setAutoScale(true);
-  if (p.Displayautosize->currentIndex() == 0)
-    control.setAutoSize(false);
-  else if (p.Displayautosize->currentIndex() == 1)
-    control.setAutoSize(true);
-  control.setResizeMode(p.Displayresizemode->currentIndex());
-}
-
 // A new image window with its display options; it becomes the frame's active child.
 QPointer<TDISPLAY> newImageWindow(int assignMode) {
   QPointer<TDISPLAY> window = NewForm<TDISPLAY>();
   if (!window || !window->PicBuf1)
     throw Exception("no image window");
-  applyDisplayOptions(*window->PicBuf1, assignMode);
+  ApplyDisplayOptions(*window->PicBuf1, assignMode);
   return window;
 }
 

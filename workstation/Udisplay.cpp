@@ -154,12 +154,27 @@ void TDISPLAY::FormCreate() {
 }
 
 void TDISPLAY::FormShow() {
+  // A size that is no number is reported, and the window still comes up at the default size in
+  // that direction: left as it was made, it would stay open with no size to be seen.
+  constexpr int DefaultSize = 250;
+  bool reported = false;
+  const auto sizeFrom = [&reported](const char *label) {
+    try {
+      return StrToInt(preferenceCaption(label, "250"));
+    } catch (...) {
+      if (!reported)
+        ReportError("Software Error - Code UDisplay 565. OK to Continue.");
+      reported = true;
+      return DefaultSize;
+    }
+  };
+  const int width = sizeFrom("Defaultwidth");
+  const int height = sizeFrom("Defaultheight");
   try {
-    const int width = StrToInt(preferenceCaption("Defaultwidth", "250"));
-    const int height = StrToInt(preferenceCaption("Defaultheight", "250"));
     SetClientSize(width, height);
   } catch (...) {
-    ReportError("Software Error - Code UDisplay 565. OK to Continue.");
+    if (!reported)
+      ReportError("Software Error - Code UDisplay 565. OK to Continue.");
   }
 }
 

@@ -19,21 +19,21 @@ TSaveDialog *FrameSaveDialog() { return MASTERFORM->SaveDiskcontrol; }
 
 // ---- names ----
 
-namespace {
-
-QString extensionOf(const QString &fileName) {
+QString ExtensionOf(const QString &fileName) {
   const qsizetype slash = std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\'));
   const QString last = fileName.mid(slash + 1);
   const qsizetype dot = last.lastIndexOf('.');
   return dot < 0 ? QString() : last.mid(dot + 1).toLower();
 }
 
+namespace {
+
 bool hasDriveLetter(const QString &name) { return name.size() >= 2 && name[1] == ':' && name[0].isLetter(); }
 
 } // namespace
 
 int FilterIndexOf(const QString &fileName) {
-  const QString ext = extensionOf(fileName);
+  const QString ext = ExtensionOf(fileName);
   if (ext == "tif" || ext == "tiff")
     return 2;
   if (ext == "tga")
@@ -78,23 +78,14 @@ void ApplyLoadOptions(TPicBuf &control) {
   if (!PREFERENCES)
     throw Exception("the preferences are not there");
   const TPREFERENCES &p = *PREFERENCES;
-  control.setAssignMode(p.Displayassignmode->currentIndex());
-  if (p.Displayautoscale->currentIndex() == 0)
-    control.setAutoScale(false);
-  else if (p.Displayautoscale->currentIndex() == 1)
-    control.setAutoScale(true);
-  if (p.Displayautosize->currentIndex() == 0)
-    control.setAutoSize(false);
-  else if (p.Displayautosize->currentIndex() == 1)
-    control.setAutoSize(true);
+  ApplyDisplayOptions(control);
   if (p.Scrollbars->Checked()) {
     control.setAutoScale(false);
     control.setAutoSize(false);
     control.setScrollBars(3);
   }
-  control.setResizeMode(p.Displayresizemode->currentIndex());
-  control.setLoadOptions(p.Fifoptions->currentIndex());
-  control.setLoadScale(p.Fifscale->currentIndex());
+  control.setLoadOptions(ChosenItem(p.Fifoptions));
+  control.setLoadScale(ChosenItem(p.Fifscale));
   control.setLoadHeight(StrToInt(p.Fifheight->text()));
   control.setLoadWidth(StrToInt(p.Fifwidth->text()));
 }

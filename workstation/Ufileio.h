@@ -22,6 +22,8 @@ inline const QString SaveDiskcontrolFilter = QStringLiteral(
     "Tif Files no LZW|*.Tif|Targa Files|*.Tga|Bitmap Files|*.Bmp|Dib's|*.Dib|Pcx Files|*.Pcx|"
     "Jpeg Files [5..100]|*.Jpg|Palette Files Only|*.Pal");
 
+// The extension of a name's last component, in lower case ("" for none); folders never count.
+QString ExtensionOf(const QString &fileName);
 // The open dialog's filter for a file name, by the extension of its last component, without
 // regard to case: 2 TIFF (".tif", ".tiff"), 3 Targa, 4 bitmap, 5 DIB, 6 PCX, 7 JPEG (".jpg",
 // ".jpeg"), 8 FIF, 9 palette; 1 (all files) for anything else. Only the extension counts, so a

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "Udisplay.h"
+#include "Ufileio.h"
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Upicbuf.h"
@@ -60,9 +61,10 @@ void ReportMatrixFailure(std::exception_ptr e, const QString &other) {
   }
 }
 
-// "MA3" anywhere in the path decides the 3 x 3 layout, exactly as typed: directories count and the
-// search minds case.
-bool NamesSmallGrid(const QString &path) { return path.contains(QLatin1String("MA3"), Qt::CaseSensitive); }
+// The extension alone names a matrix file's layout, in any case, as it names an image file's type:
+// a folder called after one layout changes nothing.
+bool NamesSmallGrid(const QString &path) { return ExtensionOf(path) == QLatin1String("ma3"); }
+bool NamesLargeGrid(const QString &path) { return ExtensionOf(path) == QLatin1String("ma5"); }
 
 QString LinuxPathOf(const QString &path) {
   QString error;
@@ -252,7 +254,7 @@ void Tmatrix::WriteMatrixFile() {
       ReportError("Warning. Non Valid file Extension - Must be .MA3 - File Not Saved.");
       return;
     }
-    if (!small && !path.contains(QLatin1String("MA5"), Qt::CaseSensitive)) {
+    if (!small && !NamesLargeGrid(path)) {
       ReportError("Warning. Non Valid file Extension - Must be .MA5 - File Not Saved.");
       return;
     }

@@ -1,4 +1,5 @@
 #include "Uprefs.h"
+#include "Upicbuf.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -265,20 +266,24 @@ void TPREFERENCES::FormClose(TCloseAction &) {
   SetApplicationShowHint(Flyoverhelp->Checked());
 }
 
-// A value outside a list leaves the list without a chosen item, and is taken as it stands by
-// those who read the list.
+// A list index outside its list (a hand-edited file) reads as the default, as an unreadable one
+// does: kept, it would leave the list without an item and every later load would fail on it.
 void TPREFERENCES::readSettings() {
   const TIniFile ini(ProgramIniFile);
-  Displayassignmode->setCurrentIndex(ini.ReadInteger(kDisplay, "Assignmode", 3));
-  Displayautoscale->setCurrentIndex(ini.ReadInteger(kDisplay, "Autoscale", 1));
-  Displayautosize->setCurrentIndex(ini.ReadInteger(kDisplay, "Autosize", 0));
-  Displayresizemode->setCurrentIndex(ini.ReadInteger(kDisplay, "Resizemode", 3));
+  const auto readItem = [&ini](QComboBox *list, const QString &section, const QString &key, int fallback) {
+    const int index = ini.ReadInteger(section, key, fallback);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : fallback);
+  };
+  readItem(Displayassignmode, kDisplay, "Assignmode", 3);
+  readItem(Displayautoscale, kDisplay, "Autoscale", 1);
+  readItem(Displayautosize, kDisplay, "Autosize", 0);
+  readItem(Displayresizemode, kDisplay, "Resizemode", 3);
   Defaultwidth->SetCaption(ini.ReadString(kDisplay, "Defaultwidth", "250"));
   Defaultheight->SetCaption(ini.ReadString(kDisplay, "Defaultheight", "250"));
   Scrollbars->SetChecked(ini.ReadBool(kDisplay, "ForceScrollBars", false));
   Jpeglabel->SetCaption(ini.ReadString(kFileIO, "Quality", "100"));
-  Fifoptions->setCurrentIndex(ini.ReadInteger(kFileIO, "Fifoption", 1));
-  Fifscale->setCurrentIndex(ini.ReadInteger(kFileIO, "Scale", 3));
+  readItem(Fifoptions, kFileIO, "Fifoption", 1);
+  readItem(Fifscale, kFileIO, "Scale", 3);
   Fifheight->setText(ini.ReadString(kFileIO, "Fheight", "100"));
   Fifwidth->setText(ini.ReadString(kFileIO, "Fwidth", "100"));
   Zoomheight->SetCaption(ini.ReadString(kDrawing, "Zoomheight", "70"));
@@ -329,3 +334,21 @@ void TPREFERENCES::DzWidthDownClick() { step(Zoomwidth, -10, atLeast(10)); }
 void TPREFERENCES::DzWidthUpClick() { step(Zoomwidth, 10, atMost(1000)); }
 void TPREFERENCES::DzHeightDownClick() { step(Zoomheight, -10, atLeast(10)); }
 void TPREFERENCES::DzHeightUpClick() { step(Zoomheight, 10, atMost(1000)); }
+
+int ChosenItem(const QComboBox *list) { return std::max(0, list->currentIndex()); }
+
+void ApplyDisplayOptions(TPicBuf &control, int assignMode) {
+  if (!PREFERENCES)
+    throw Exception("the preferences are not there");
+  const TPREFERENCES &p = *PREFERENCES;
+  control.setAssignMode(assignMode < 0 ? ChosenItem(p.Displayassignmode) : assignMode);
+  if (p.Displayautoscale->currentIndex() == 0)
+    control.setAutoScale(false);
+  else if (p.Displayautoscale->currentIndex() == 1)
+    control.setAutoScale(true);
+  if (p.Displayautosize->currentIndex() == 0)
+    control.setAutoSize(false);
+  else if (p.Displayautosize->currentIndex() == 1)
+    control.setAutoSize(true);
+  control.setResizeMode(ChosenItem(p.Displayresizemode));
+}

@@ -105,3 +105,13 @@ private:
 };
 
 extern TPREFERENCES *PREFERENCES;
+
+class TPicBuf;
+
+// The display options of the preferences on a new window's image control, the same for every
+// window whoever makes it: the assign mode (assignMode < 0 takes the list's), auto scale and auto
+// size for their items 0 and 1 (unchanged otherwise), and the resize mode. A list with no item
+// chosen gives its first, a value the kit takes.
+void ApplyDisplayOptions(TPicBuf &control, int assignMode = -1);
+// The item chosen in a list, its first while none is.
+int ChosenItem(const QComboBox *list);

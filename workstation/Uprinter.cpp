@@ -1,5 +1,6 @@
 #include "Uprinter.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
@@ -15,7 +16,7 @@ using namespace vcl;
 TPrinterPreview *PrinterPreview = nullptr;
 TPrintRect PrintRect;
 TPixelsPerMm PixelsPerMm;
-std::function<void(int copy)> OnPrintJobEnded;
+std::function<void(int job)> OnPrintJobEnded;
 
 namespace {
 
@@ -49,6 +50,35 @@ void showPreview() {
   PrinterPreview->Show();
   PrinterPreview->BringToFront();
 }
+
+// The picture of the preview paints its image as the print does: stretched over the whole
+// picture, which stands for the print rectangle, through the kit's own printing. Without an image
+// the control paints itself (its red background).
+class PrintedLook : public QObject {
+public:
+  PrintedLook(TPicBuf *control, QWidget *widget) : QObject(widget), control_(control) { widget->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() != QEvent::Paint || !widget || !control_->ImagePresent())
+      return false;
+    try {
+      control_->setPrintLeft(0);
+      control_->setPrintTop(0);
+      control_->setPrintWidth(widget->width());
+      control_->setPrintHeight(widget->height());
+      QPainter painter(widget);
+      control_->PrintToDC(&painter);
+      return true;
+    } catch (...) {
+      return false; // the control paints itself as it can
+    }
+  }
+
+private:
+  TPicBuf *control_;
+};
 
 template <class F> void reported(const QString &text, F &&body) {
   try {
@@ -85,23 +115,32 @@ void PrintActiveImage() {
     if (dialog->Copies == 0)
       dialog->Copies = 1;
     const int copies = dialog->Copies;
-    for (int copy = 1; copy <= copies; ++copy) {
+    // A queue takes one job a copy. A file is one job: every job would start the file afresh, so
+    // there the copies are its pages.
+    const bool toFile = !printer()->outputFileName().isEmpty();
+    const int jobs = toFile ? 1 : copies;
+    const int pages = toFile ? copies : 1;
+    for (int job = 1; job <= jobs; ++job) {
       // A window closed while messages ran takes its control with it.
       image = activeImageWithPicture();
       if (!image)
         return;
-      // The loop makes the copies, one job each; the print dialog leaves its count on the printer
-      // as well, which a print queue would repeat within every job.
+      // The loop makes the copies; the print dialog leaves its count on the printer as well, which
+      // a print queue would repeat within every job.
       QPrinter *device = printer();
       device->setCopyCount(1);
       QPainter painter;
       if (!painter.begin(device))
         throw EPrinter("Printing in progress could not be started");
-      image->PrintToDC(&painter);
+      for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !device->newPage())
+          throw EPrinter("Printing could not go on to the next page");
+        image->PrintToDC(&painter);
+      }
       if (!painter.end())
         throw EPrinter("Printing could not be finished");
       if (OnPrintJobEnded)
-        OnPrintJobEnded(copy);
+        OnPrintJobEnded(job);
     }
   } catch (...) {
     ReportError(PrintFailed);
@@ -215,6 +254,7 @@ TPrinterPreview::TPrinterPreview() {
   Actual_Picbuf1->setAutoScale(true);
   Actual_Picbuf1->setBackColor(clRed);
   picture->setCursor(Screen->Cursors(6));
+  new PrintedLook(Actual_Picbuf1, picture);
   Actual_Picbuf1->OnMouseDown = [this](int b, int s, int x, int y) { Actual_Picbuf1MouseDown(b, s, x, y); };
   Actual_Picbuf1->OnMouseMove = [this](int b, int s, int x, int y) { Actual_Picbuf1MouseMove(b, s, x, y); };
   Actual_Picbuf1->OnMouseUp = [this](int b, int s, int x, int y) { Actual_Picbuf1MouseUp(b, s, x, y); };

@@ -34,10 +34,11 @@ struct TPixelsPerMm {
 extern TPrintRect PrintRect;
 extern TPixelsPerMm PixelsPerMm;
 
-// Runs after each print job has ended (copy counts from 1); tests collect each job's output here.
-extern std::function<void(int copy)> OnPrintJobEnded;
+// Runs after each print job has ended (jobs count from 1); tests collect each job's output here.
+extern std::function<void(int job)> OnPrintJobEnded;
 
-// Prints the active image at PrintRect, one print job per copy of the frame's print dialog.
+// Prints the active image at PrintRect, once per copy of the frame's print dialog: one job a copy
+// on a print queue, one job with a page a copy into a file.
 void PrintActiveImage();
 // Shows the active image in the preview's picture.
 void PreviewPrintImage();

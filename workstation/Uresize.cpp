@@ -22,25 +22,6 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint,
   return b;
 }
 
-// The display options a new window made here takes from the preferences (assign mode always 0).
-void applyDisplayOptions(TPicBuf &control) {
-  control.setAssignMode(0);
-  if (!PREFERENCES)
-    return;
-  const TPREFERENCES &p = *PREFERENCES;
-  if (p.Displayautoscale->currentIndex() == 0)
-    control.setAutoScale(false);
-  else if (p.Displayautoscale->currentIndex() == 1)
-    control.setAutoScale(true);
-  if (p.Displayautosize->currentIndex() == 0)
-    control.setAutoSize(false);
-  else if (p.Displayautosize->currentIndex() == 1)
-    control.setAutoSize(true);
-  // The kit refuses a mode outside 0..3; a list with no entry chosen means its first.
-  const int mode = p.Displayresizemode->currentIndex();
-  control.setResizeMode(mode >= 0 && mode <= 3 ? mode : 0);
-}
-
 } // namespace
 
 TRESIZE::TRESIZE() {
@@ -188,7 +169,7 @@ void CopySelectionToNewImage() {
     TDISPLAY *target = ActiveImage();
     if (!target || !active)
       throw Exception("no window to copy with");
-    applyDisplayOptions(*target->PicBuf1);
+    ApplyDisplayOptions(*target->PicBuf1, 0);
     target->SetCaption("Selection Area");
     KitCheck(ImagingKit.ikAssign(target->PicBuf1->ControlHandle(), 0, active->PicBuf1->ControlHandle(), -1),
              "ikAssign");
@@ -205,20 +186,22 @@ void MakeMosaic(int16_t n) {
     QPointer<TDISPLAY> active = ActiveImage();
     if (!active || !active->PicBuf1->ImagePresent() || n < 1)
       return;
+    TPicBuf *image = active->PicBuf1;
+    const int tileWidth = image->ImageWidthPx() / n;
+    const int tileHeight = image->ImageHeightPx() / n;
+    // An image narrower or lower than n pixels has no tiles at all (an empty selection would be the
+    // whole image to the kit). Said before the dialog closes, so another count can be tried.
+    if (tileWidth < 1 || tileHeight < 1) {
+      const QString count = QString::number(n);
+      ReportError("Image too Small for a " + count + " x " + count + " Mosiac - it must be at least " + count +
+                  " Pixels Wide and High. Choose OK to Continue.");
+      return;
+    }
     Screen->SetCursor(4);
     // Showing modally: this only sets its result to Cancel, so no resize follows the mosaic.
     if (RESIZE)
       RESIZE->Close();
-    TPicBuf *image = active->PicBuf1;
     const int bits = image->ImageBitsPerPixel();
-    const int tileWidth = image->ImageWidthPx() / n;
-    const int tileHeight = image->ImageHeightPx() / n;
-    // An empty selection means the whole image to the kit: an image narrower or lower than n
-    // pixels has no tiles at all.
-    if (tileWidth < 1 || tileHeight < 1) {
-      Screen->SetCursor(0);
-      return;
-    }
     image->setSelectTop(0);
     image->setSelectLeft(0);
     image->setSelectHeight(tileHeight);
@@ -232,7 +215,7 @@ void MakeMosaic(int16_t n) {
       TDISPLAY *tile = ActiveImage();
       if (!tile || !active)
         throw Exception("no window to cut into");
-      applyDisplayOptions(*tile->PicBuf1);
+      ApplyDisplayOptions(*tile->PicBuf1, 0);
       KitCheck(ImagingKit.ikAssign(tile->PicBuf1->ControlHandle(), 0, image->ControlHandle(), -1), "ikAssign");
       if (MosaicAbort != 0) {
         Screen->SetCursor(0);

@@ -17,6 +17,7 @@ TTuner *Tuner = nullptr;
 namespace {
 
 const QString SystemError = "A System Error has occured. Choose OK to Continue.";
+const QString NeedsTrueColour = "Image Must Be 24 Bit Convert If Required. Choose OK to Continue.";
 
 template <typename F> void guard(const QString &text, F &&body) {
   try {
@@ -95,7 +96,7 @@ void Grab(TPicBuf *preview) {
   if (!active)
     return;
   if (active->PicBuf1->ImageBitsPerPixel() < 24) {
-    ReportError("Image Must Be 24 Bit Convert If Required. Choose OK to Continue.");
+    ReportError(NeedsTrueColour);
     return;
   }
   KitCheck(ImagingKit.ikAssign(preview->ControlHandle(), 0, active->PicBuf1->ControlHandle(), 0), "ikAssign");
@@ -134,6 +135,11 @@ void TunePreview(char mode) {
     const int width = source->ImageWidthPx();
     if (width >= 1800) {
       ReportError("Image X-Resolution must be less than 1800 Pixels.");
+      return;
+    }
+    // The rows of a palette image carry indexes, not colours: refused as the grab refuses it.
+    if (source->ImageBitsPerPixel() < 24) {
+      ReportError(NeedsTrueColour);
       return;
     }
     TPicBuf *target = nullptr;

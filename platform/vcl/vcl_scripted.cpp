@@ -136,6 +136,8 @@ bool ScriptedUi::FontDialog(TFontDialog &d) {
     return false;
   if (a->font)
     d.Font = *a->font;
+  if (a->fontColour)
+    d.Color = *a->fontColour;
   return true;
 }
 

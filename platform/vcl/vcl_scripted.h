@@ -41,6 +41,7 @@ public:
     int filterIndex = 0;     // file dialogs; 0 leaves the dialog's index as it was
     TColor colour = clBlack; // colour dialog
     std::optional<QFont> font;
+    std::optional<TColor> fontColour; // font dialog: the colour chosen beside the font
     int copies = 1;          // print dialog
     std::function<int(TForm &)> modal; // sets the form's controls (may press its buttons); returns
                                        // the modal result unless a button already set one

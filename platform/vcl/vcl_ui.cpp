@@ -5,7 +5,6 @@
 #include <QColorDialog>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -15,6 +14,7 @@
 #include <QPushButton>
 
 #include "vcl_app.h"
+#include "vcl_commondialogs.h"
 #include "vcl_dialogs.h"
 #include "vcl_forms.h"
 #include "vcl_menus.h"
@@ -67,8 +67,6 @@ int MessageDlgEscapeResult(TMsgDlgButtons buttons) {
 namespace {
 
 QWidget *dialogParent() { return QApplication::activeWindow(); }
-
-QString linuxDir(const QString &dir) { return dir.isEmpty() ? QString() : win::toLinuxPath(dir); }
 
 class QtUi : public Ui {
 public:
@@ -153,11 +151,12 @@ public:
   }
 
   bool FontDialog(TFontDialog &d) override {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, d.Font, dialogParent());
-    if (ok)
-      d.Font = f;
-    return ok;
+    TFontColorDialog dlg(d.Font, d.Color, dialogParent());
+    if (dlg.exec() != QDialog::Accepted)
+      return false;
+    d.Font = dlg.SelectedFont();
+    d.Color = dlg.SelectedColor();
+    return true;
   }
 
   bool PrintDialog(TPrintDialog &d) override {
@@ -254,27 +253,9 @@ private:
   }
 
   static bool fileDialog(TOpenDialog &d, bool save) {
-    QFileDialog dlg(dialogParent(), d.Title, linuxDir(d.InitialDir));
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save || !(d.Options & ofFileMustExist) ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save && !(d.Options & ofOverwritePrompt))
-      dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = QtNameFilters(d.Filter);
-    if (!filters.isEmpty()) {
-      dlg.setNameFilters(filters);
-      dlg.selectNameFilter(filters.value(std::clamp(d.FilterIndex, 1, int(filters.size())) - 1));
-    }
-    if (!d.DefaultExt.isEmpty())
-      dlg.setDefaultSuffix(d.DefaultExt);
-    if (!d.FileName.isEmpty())
-      dlg.selectFile(win::toLinuxPath(d.FileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-      return false;
-    d.FileName = win::toWindowsPath(dlg.selectedFiles().first());
-    const int index = int(filters.indexOf(dlg.selectedNameFilter()));
-    if (index >= 0)
-      d.FilterIndex = index + 1;
-    return true;
+    QFileDialog dlg(dialogParent());
+    SetUpFileDialog(dlg, d, save);
+    return dlg.exec() == QDialog::Accepted && TakeFileDialogAnswer(dlg, d);
   }
 };
 

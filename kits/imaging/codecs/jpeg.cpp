@@ -325,7 +325,12 @@ int32_t encodeJpeg(const Image &img, int32_t quality, Bytes &out) {
   ci->input_components = grey ? 1 : 3;
   ci->in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(ci);
-  jpeg_set_quality(ci, jpegQuality(quality), TRUE);
+  const int32_t q = jpegQuality(quality);
+  jpeg_set_quality(ci, q, TRUE);
+  // The defaults halve the colour resolution both ways, which caps what a high quality can give:
+  // from 90 up every component keeps full resolution.
+  if (q >= 90)
+    for (int c = 0; c < ci->num_components; ++c) ci->comp_info[c].h_samp_factor = ci->comp_info[c].v_samp_factor = 1;
   ci->density_unit = 1; // dots an inch
   ci->X_density = 72;
   ci->Y_density = 72;

@@ -264,6 +264,43 @@ TEST(CodecJpegInterop, KitFilesReadByLibjpeg) {
   EXPECT_TRUE(sameColours(img, libjpegRead(file), 12));
 }
 
+// One-pixel stripes of two colours: a writer that halves the colour resolution mixes them, which
+// no quality setting can make up for.
+TEST(CodecJpegInterop, HighQualitiesKeepTheColourAtFullResolution) {
+  Image img;
+  ASSERT_TRUE(img.allocate(24, 32, 16));
+  for (int32_t y = 0; y < img.height; ++y)
+    for (int32_t x = 0; x < img.width; ++x) {
+      uint8_t *p = img.row(y) + 3 * x;
+      const bool odd = (x + y) % 2 != 0;
+      p[0] = odd ? 200 : 40, p[1] = 90, p[2] = odd ? 30 : 210;
+    }
+  struct Case {
+    int quality;
+    bool full;
+  };
+  for (const Case c : {Case{89, false}, Case{90, true}, Case{100, true}}) {
+    SCOPED_TRACE(c.quality);
+    Bytes file;
+    ASSERT_EQ(codec::encodeJpeg(img, c.quality, file), IK_OK);
+    jpeg_decompress_struct ci;
+    jpeg_error_mgr err;
+    ci.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&ci);
+    jpeg_mem_src(&ci, file.data(), file.size());
+    ASSERT_EQ(jpeg_read_header(&ci, TRUE), JPEG_HEADER_OK);
+    ASSERT_EQ(ci.num_components, 3);
+    const bool full = ci.comp_info[0].h_samp_factor == ci.comp_info[1].h_samp_factor &&
+                      ci.comp_info[0].v_samp_factor == ci.comp_info[1].v_samp_factor &&
+                      ci.comp_info[0].h_samp_factor == ci.comp_info[2].h_samp_factor &&
+                      ci.comp_info[0].v_samp_factor == ci.comp_info[2].v_samp_factor;
+    jpeg_destroy_decompress(&ci);
+    EXPECT_EQ(full, c.full);
+    if (c.full)
+      EXPECT_TRUE(sameColours(img, libjpegRead(file), c.quality == 100 ? 4 : 24));
+  }
+}
+
 TEST(CodecJpegInterop, LibjpegFilesLoad) {
   const Image colour = smoothImage(40, 30);
   Image grey = indexedImage(8, 40, 30);

@@ -158,9 +158,26 @@ TEST_F(DisplayTest, TheWindowAndTheZoomFollowThePreferencesAndReportSizesThatAre
   zoom->setText("wide");
   ui.ExpectMessage("Software Error - Code UDisplay 271. OK to Continue.");
   drag(d, 100, 100);
-  width->setText("wide");
-  ui.ExpectMessage("Software Error - Code UDisplay 565. OK to Continue.");
-  EXPECT_TRUE(CreateNewImage(24, 10, 10, clSilver, "Odd"));
+  // A size that is no number is reported once, and the window still shows: the default size in
+  // that direction, the preference in the other.
+  struct Odd {
+    const char *width, *height;
+    int clientWidth, clientHeight;
+  };
+  QLabel *height = PREFERENCES->findChild<QLabel *>("Defaultheight");
+  ASSERT_NE(height, nullptr);
+  for (const Odd c : {Odd{"wide", "120", 250, 120}, Odd{"300", "abc", 300, 250}, Odd{"", "x", 250, 250}}) {
+    SCOPED_TRACE(c.width);
+    width->setText(c.width);
+    height->setText(c.height);
+    ui.ExpectMessage("Software Error - Code UDisplay 565. OK to Continue.");
+    ASSERT_TRUE(CreateNewImage(24, 10, 10, clSilver, "Odd"));
+    TDISPLAY *odd = ActiveImage();
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->ClientWidth(), c.clientWidth);
+    EXPECT_EQ(odd->ClientHeight(), c.clientHeight);
+    EXPECT_TRUE(odd->Visible());
+  }
 }
 
 TEST_F(DisplayTest, ANewWindowShowsTheCaptionLoadingUntilItsCreatorSetsOne) {

@@ -360,15 +360,39 @@ TEST_F(EffectsTest, MatrixFileRoundTrip) {
 }
 
 TEST_F(EffectsTest, MatrixFileRefusalsAndShortFiles) {
-  matrix->MatrixSize->setCurrentIndex(0);
-  ui.ExpectSave("C:\\GRID.MA5").ExpectMessage("Warning. Non Valid file Extension - Must be .MA3 - File Not Saved.");
-  matrix->SaveMatrix->click();
-  ui.ExpectSave("C:\\grid.ma3").ExpectMessage("Warning. Non Valid file Extension - Must be .MA3 - File Not Saved.");
-  matrix->SaveMatrix->click();
-  EXPECT_FALSE(QFile::exists(linuxPath("C:\\GRID.MA5")));
+  // The extension decides, in any case; a folder named after a layout does not.
+  ASSERT_TRUE(QDir().mkpath(linuxPath("C:\\MA3")));
+  ASSERT_TRUE(QDir().mkpath(linuxPath("C:\\MA5")));
+  struct Save {
+    int page;
+    const char *path;
+    bool saved;
+  };
+  const Save saves[] = {{0, "C:\\GRID.MA5", false}, {0, "C:\\MA3\\GRID.TXT", false}, {0, "C:\\grid.ma3", true},
+                        {1, "C:\\THREE.MA3", false}, {1, "C:\\MA5\\GRID", false},     {1, "C:\\five.Ma5", true}};
+  for (const Save &c : saves) {
+    SCOPED_TRACE(c.path);
+    matrix->MatrixSize->setCurrentIndex(c.page);
+    ui.ExpectSave(c.path);
+    if (!c.saved)
+      ui.ExpectMessage(c.page == 0 ? "Warning. Non Valid file Extension - Must be .MA3 - File Not Saved."
+                                   : "Warning. Non Valid file Extension - Must be .MA5 - File Not Saved.");
+    matrix->SaveMatrix->click();
+    EXPECT_EQ(QFile::exists(linuxPath(c.path)), c.saved);
+  }
+  // The loads read the layout by the same rule.
+  ASSERT_TRUE(QFile::copy(linuxPath("C:\\five.Ma5"), linuxPath("C:\\MA3\\X.MA5")));
+  matrix->m5[24]->setText("loaded?");
+  matrix->m3[8]->setText("kept");
+  ui.ExpectOpen("C:\\MA3\\X.MA5");
+  matrix->LoadMatrix->click();
+  EXPECT_EQ(matrix->m5[24]->text(), "1");
+  EXPECT_EQ(matrix->m3[8]->text(), "kept");
+  matrix->m3[8]->setText("loaded?");
+  ui.ExpectOpen("C:\\grid.ma3");
+  matrix->LoadMatrix->click();
+  EXPECT_EQ(matrix->m3[8]->text(), "1");
   matrix->MatrixSize->setCurrentIndex(1);
-  ui.ExpectSave("C:\\GRID.MA3").ExpectMessage("Warning. Non Valid file Extension - Must be .MA5 - File Not Saved.");
-  matrix->SaveMatrix->click();
 
   // A short file fills what it has and empties the rest; a 5 x 5 layout for any other name.
   QFile file(linuxPath("C:\\SHORT.TXT"));

@@ -6,7 +6,11 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "Ubackgnd.h"
 #include "Udisplay.h"
+#include "Uikbind.h"
+#include "Umaster.h"
+#include "Upicbuf.h"
 #include "Uprefs.h"
 #include "Uroutine.h"
 #include "Uprogram.h"
@@ -159,6 +163,30 @@ TEST_F(PreferencesTest, EveryCloseWritesTheControlsAndTheNextRunReadsThemBack) {
   EXPECT_FALSE(ApplicationShowHint()); // creation already follows the file
 }
 
+// A list index that names no item reads as that list's default, and loads still work with it.
+TEST_F(PreferencesTest, ListIndexesOutsideTheirListsReadAsTheDefault) {
+  writeFile("[DisplayOptions]\r\nAssignmode=99\r\nAutoscale=-1\r\nAutosize=2\r\nResizemode=7\r\n"
+            "[File I/O]\r\nFifoption=5\r\nScale=-3\r\n");
+  start();
+  const TPREFERENCES &p = *PREFERENCES;
+  const std::pair<const QComboBox *, int> lists[] = {{p.Displayassignmode, 3}, {p.Displayautoscale, 1},
+                                                     {p.Displayautosize, 0},   {p.Displayresizemode, 3},
+                                                     {p.Fifoptions, 1},        {p.Fifscale, 3}};
+  for (const auto &[list, fallback] : lists)
+    EXPECT_EQ(list->currentIndex(), fallback) << list->objectName().toStdString();
+
+  TPicBuf *scratch = BACKGROUND->Scratch.get();
+  ASSERT_EQ(ImagingKit.ikInit(scratch->ControlHandle(), 24, 8, 6, RGB(1, 2, 3)), IK_OK);
+  scratch->setFileName(win::toLinuxPath("C:\\PREFS.BMP"));
+  ASSERT_EQ(ImagingKit.ikStore(scratch->ControlHandle()), IK_OK);
+  ui.ExpectOpen("C:\\PREFS.BMP");
+  MASTERFORM->LoadFile1Click();
+  ASSERT_NE(ActiveImage(), nullptr);
+  EXPECT_TRUE(ActiveImage()->PicBuf1->ImagePresent());
+  EXPECT_EQ(ActiveImage()->PicBuf1->AssignMode(), 3);
+  EXPECT_EQ(ActiveImage()->PicBuf1->ResizeMode(), 3);
+}
+
 TEST_F(PreferencesTest, AHandEditedFileReadsNumbersAsWrittenAndAnythingElseAsTheDefault) {
   writeFile("; edited by hand\r\n"
             "[displayoptions]\r\n"
@@ -178,7 +206,7 @@ TEST_F(PreferencesTest, AHandEditedFileReadsNumbersAsWrittenAndAnythingElseAsThe
   const TPREFERENCES &p = *PREFERENCES;
   EXPECT_EQ(p.Displayassignmode->currentIndex(), 1);  // hexadecimal
   EXPECT_EQ(p.Displayautoscale->currentIndex(), 1);   // default
-  EXPECT_EQ(p.Displayautosize->currentIndex(), -1);   // no such item: none chosen
+  EXPECT_EQ(p.Displayautosize->currentIndex(), 0);    // no such item: default
   EXPECT_EQ(p.Displayresizemode->currentIndex(), 2);
   EXPECT_EQ(p.Defaultwidth->Caption(), "250");        // missing key
   EXPECT_EQ(p.Defaultheight->Caption(), "abc");       // strings are taken as they stand

@@ -53,8 +53,8 @@ protected:
     setPrinter(300, dir.filePath("out.pdf"));
     ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
     ASSERT_NE(PrinterPreview, nullptr);
-    OnPrintJobEnded = [this](int copy) {
-      const QString job = dir.filePath(QString("job%1.pdf").arg(copy));
+    OnPrintJobEnded = [this](int number) {
+      const QString job = dir.filePath(QString("job%1.pdf").arg(number));
       QFile::remove(job);
       QFile::rename(Printer()->outputFileName(), job);
       jobs.push_back(job);
@@ -119,23 +119,22 @@ TEST_F(PrintTest, StartPlacementAndActivationFollowThePrinter) {
   EXPECT_EQ(PrintRect.left, 12 * 14);
 }
 
-TEST_F(PrintTest, EachCopyIsAOnePageJobAtThePrintRect) {
+// Into a file every copy is a page of the one job: a job a copy would start the file afresh each
+// time and leave one page.
+TEST_F(PrintTest, CopiesIntoAFileArePagesOfOneJobAtThePrintRect) {
   TPicBuf *image = openImage(40, 30);
   ASSERT_NE(image, nullptr);
-  struct Case {
-    int dialogCopies; // what the print dialog answers
-    int jobs;
-  };
-  for (const Case c : {Case{3, 3}, Case{1, 1}}) {
-    SCOPED_TRACE(c.dialogCopies);
+  for (const int copies : {3, 1}) {
+    SCOPED_TRACE(copies);
     jobs.clear();
-    ui.Expect(ScriptedUi::Print, {}, answer(1, c.dialogCopies));
+    jobCopies.clear();
+    ui.Expect(ScriptedUi::Print, {}, answer(1, copies));
     MASTERFORM->PrintClick();
-    ASSERT_EQ(int(jobs.size()), c.jobs);
-    for (const QString &job : jobs) {
-      EXPECT_EQ(pageCount(job), 1) << job.toStdString();
-      EXPECT_TRUE(holdsImage(job)) << job.toStdString();
-    }
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(pageCount(jobs[0]), copies);
+    EXPECT_TRUE(holdsImage(jobs[0]));
+    // The pages are the copies; nothing repeats them within the job.
+    EXPECT_EQ(jobCopies, std::vector<int>{1});
     EXPECT_EQ(placement(image), (std::vector<int>{144, 180, 1128, 924}));
   }
 
@@ -235,6 +234,15 @@ TEST_F(PrintTest, PreviewShowsTheImageAndCloseEmptiesIt) {
   MASTERFORM->Actual_IconClick();
   EXPECT_TRUE(PrinterPreview->Actual_Picbuf1->ImagePresent());
   EXPECT_EQ(PrinterPreview->Actual_Picbuf1->ImageWidthPx(), 20);
+  // The print stretches the image over the rectangle, and so does the picture, whatever the
+  // proportions of either: every corner shows the image, none the red background.
+  for (const QSize size : {QSize(94, 77), QSize(30, 90)}) {
+    picture()->resize(size);
+    const QImage painted = picture()->grab().toImage();
+    for (const QPoint corner : {QPoint(1, 1), QPoint(size.width() - 2, 1), QPoint(1, size.height() - 2),
+                                QPoint(size.width() - 2, size.height() - 2)})
+      EXPECT_EQ(painted.pixelColor(corner), QColor(0, 128, 255)) << size.width() << "x" << size.height();
+  }
   const QRect before = picture()->geometry();
   PrinterPreview->Close();
   EXPECT_FALSE(PrinterPreview->Actual_Picbuf1->ImagePresent());
@@ -247,11 +255,9 @@ TEST_F(PrintTest, APrinterSetToTwoCopiesPrintsEachCopyOnce) {
   Printer()->setCopyCount(2);
   MASTERFORM->PrintImage->Copies = 2;
   MASTERFORM->QuickPrint1Click();
-  ASSERT_EQ(jobs.size(), 2u);
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    EXPECT_EQ(pageCount(jobs[i]), 1);
-    EXPECT_EQ(jobCopies[i], 1) << "job " << i + 1 << " would print more than one sheet";
-  }
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(pageCount(jobs[0]), 2);
+  EXPECT_EQ(jobCopies, std::vector<int>{1}) << "the job would print every page more than once";
 }
 
 TEST_F(PrintTest, ThePrinterPagesButtonsReachThePrintingAndThePreviewShowsTheImage) {

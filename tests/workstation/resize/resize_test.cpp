@@ -268,11 +268,18 @@ TEST_F(ResizeTest, MosaicAbortAndTooSmallImage) {
   EXPECT_EQ(MASTERFORM->MDIChildCount(), before + 1);
   EXPECT_EQ(MosaicAbort, 1);
 
-  // Narrower than the tile count: an empty selection would be the whole image to the kit.
-  ASSERT_NE(openImage(24, 3, 30, "Tiny"), nullptr);
-  before = MASTERFORM->MDIChildCount();
-  MakeMosaic(4);
-  EXPECT_EQ(MASTERFORM->MDIChildCount(), before);
+  // Narrower or lower than the tile count: no tiles can be cut, and the box says why.
+  for (const QSize size : {QSize(3, 30), QSize(30, 3)}) {
+    TDISPLAY *tiny = openImage(24, size.width(), size.height(), "Tiny");
+    ASSERT_NE(tiny, nullptr);
+    before = MASTERFORM->MDIChildCount();
+    Screen->ClearCursorHistory();
+    ui.ExpectMessage("Image too Small for a 4 x 4 Mosiac - it must be at least 4 Pixels Wide and High. "
+                     "Choose OK to Continue.");
+    MakeMosaic(4);
+    EXPECT_EQ(MASTERFORM->MDIChildCount(), before);
+    EXPECT_TRUE(Screen->CursorHistory().empty());
+  }
 }
 
 TEST_F(ResizeTest, ZoomButtonsAndClose) {

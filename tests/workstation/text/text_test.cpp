@@ -1,4 +1,5 @@
 // The text dialog driven through the real start-up under the scripted Ui.
+#include <QPalette>
 #include <QWidget>
 #include <vector>
 
@@ -17,10 +18,11 @@ using namespace vcl;
 
 namespace {
 
-ScriptedUi::Answer FontAnswer(bool ok, std::optional<QFont> font) {
+ScriptedUi::Answer FontAnswer(bool ok, std::optional<QFont> font, std::optional<TColor> colour = std::nullopt) {
   ScriptedUi::Answer a;
   a.result = ok ? 1 : 0;
   a.font = font;
+  a.fontColour = colour;
   return a;
 }
 
@@ -142,10 +144,12 @@ TEST_F(TextTest, FontDialogStartsFromTheMemoAndItsOkChangesTheMemo) {
   chosen.setItalic(true);
   chosen.setUnderline(true);
   chosen.setStrikeOut(true);
-  ui.Expect(ScriptedUi::Font, "Arial", FontAnswer(true, chosen));
+  ui.Expect(ScriptedUi::Font, "Arial", FontAnswer(true, chosen, clTeal));
   Textform->OptionsClick();
   EXPECT_EQ(Textform->Usertext->font().family(), "Courier New");
   EXPECT_TRUE(Textform->Usertext->font().bold());
+  // The colour chosen beside the font shows in the memo and is the one drawn.
+  EXPECT_EQ(Textform->Usertext->palette().color(QPalette::Text), QColor(0, 128, 128));
 
   Textform->ApplytextClick();
   EXPECT_EQ(image->FontName(), "Courier New");
@@ -154,6 +158,7 @@ TEST_F(TextTest, FontDialogStartsFromTheMemoAndItsOkChangesTheMemo) {
   EXPECT_TRUE(image->FontItalic());
   EXPECT_TRUE(image->FontUnderline());
   EXPECT_TRUE(image->FontStrikethru());
+  EXPECT_EQ(image->ForeColor(), uint32_t(clTeal));
   EXPECT_EQ(ui.Pending(), 0);
 }
 

@@ -184,6 +184,16 @@ TEST_F(TuneTest, DepthRefusalsOfGrabAndTransfer) {
   }
   EXPECT_EQ(eight->ImageBitsPerPixel(), 8);
   EXPECT_EQ(eight->ImageWidthPx(), 3);
+
+  // The rows of a palette image hold indexes: every preview from it is refused and leaves the
+  // preview as it was, so a later Transfer cannot write indexes as red.
+  for (char mode : {'T', 'P', 'C'}) {
+    ui.ExpectMessage("Image Must Be 24 Bit Convert If Required. Choose OK to Continue.");
+    TunePreview(mode);
+  }
+  EXPECT_EQ(Tuner->PicBuf1->ImageWidthPx(), 2);
+  EXPECT_EQ(pixels(Tuner->PicBuf1), Pixels(4, IkPixel{9, 9, 9, 0}));
+  EXPECT_EQ(pixels(Tint->PicBuf1), Pixels(4, IkPixel{9, 9, 9, 0}));
 }
 
 TEST_F(TuneTest, LabelsOfTheBars) {

@@ -296,8 +296,9 @@ TEST(CodecJpegInterop, HighQualitiesKeepTheColourAtFullResolution) {
                       ci.comp_info[0].v_samp_factor == ci.comp_info[2].v_samp_factor;
     jpeg_destroy_decompress(&ci);
     EXPECT_EQ(full, c.full);
-    if (c.full)
+    if (c.full) {
       EXPECT_TRUE(sameColours(img, libjpegRead(file), c.quality == 100 ? 4 : 24));
+    }
   }
 }
 

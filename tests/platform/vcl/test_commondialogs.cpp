@@ -20,12 +20,13 @@ using namespace vcl;
 
 namespace {
 
-// Names with the double and trailing blanks that the dialog itself simplifies.
+// Names with the double and trailing blanks that the dialog itself simplifies; "*.*" is shown as
+// "*", every file.
 const QString Filter = QStringLiteral("All Files  *.*|*.*|Tiff Files  *.Tif|*.Tif|Targa  *.Tga  |*.Tga|"
                                       "Bitmap  *.Bmp  |*.Bmp|Palettes Files Only |*.Pal");
 
 TEST(FileDialogSetUp, StartsOnTheComponentsFilterAndGivesBackTheOneChosen) {
-  const char *patterns[] = {"(*.*)", "(*.Tif)", "(*.Tga)", "(*.Bmp)", "(*.Pal)"};
+  const char *patterns[] = {"(*)", "(*.Tif)", "(*.Tga)", "(*.Bmp)", "(*.Pal)"};
   for (const bool save : {false, true}) {
     for (int index = 1; index <= 5; ++index) {
       SCOPED_TRACE(index);
@@ -64,16 +65,12 @@ TEST(FileDialogSetUp, FileTypesComeFromTheNameNeverFromTheContent) {
   d.InitialDir = win::toWindowsPath(dir.path());
   QFileDialog dialog;
   SetUpFileDialog(dialog, d, true);
-  // The folder chooser lists folders, but its lister looks at the files beside them too.
-  TSelectDirDialog folders(nullptr, {}, dir.path());
-  auto *folderModel = qobject_cast<QFileSystemModel *>(folders.Folders->model());
-  ASSERT_NE(folderModel, nullptr);
-  for (const QAbstractFileIconProvider *provider : {dialog.iconProvider(), folderModel->iconProvider()}) {
-    ASSERT_NE(provider, nullptr);
-    EXPECT_NE(provider->type(nameless), pngType.comment());
-    EXPECT_EQ(provider->type(named), pngType.comment());
-    EXPECT_TRUE(provider->options() & QAbstractFileIconProvider::DontUseCustomDirectoryIcons);
-  }
+  // The folder chooser reads its folders by their names alone and has no lister of its own.
+  const QAbstractFileIconProvider *provider = dialog.iconProvider();
+  ASSERT_NE(provider, nullptr);
+  EXPECT_NE(provider->type(nameless), pngType.comment());
+  EXPECT_EQ(provider->type(named), pngType.comment());
+  EXPECT_TRUE(provider->options() & QAbstractFileIconProvider::DontUseCustomDirectoryIcons);
 }
 
 TEST(FontColorDialog, CarriesTheColourBesideTheFont) {

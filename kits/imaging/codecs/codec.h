@@ -51,6 +51,9 @@ int32_t readWhole(const std::string &path, Bytes &out);
 // with its old content kept in a synced leftover file until the new content is on the disk.
 int32_t replaceWith(const std::string &path, const std::function<int32_t(int fd)> &write);
 int32_t replaceFile(const std::string &path, const Bytes &bytes);
+// Starts the write-back of what lies between startedTo and writtenTo once that is a few
+// megabytes, so that the sync before a save's rename finds little left to write.
+void startWriteBack(int fd, uint64_t &startedTo, uint64_t writtenTo);
 // Finds a leftover of a rewrite in place of the file that was stopped part way and puts the old
 // content back. Loads and saves call it first; IK_E_FILE when the file may be half rewritten and
 // could not be put back (the leftover is then kept, and named on the standard error).

@@ -80,11 +80,13 @@ void syncFolder(const std::string &folder) {
 
 int32_t writeAll(int fd, const uint8_t *p, size_t n) {
   size_t done = 0;
+  uint64_t started = 0;
   while (done < n) {
-    const ssize_t k = ::write(fd, p + done, n - done);
+    const ssize_t k = ::write(fd, p + done, std::min<size_t>(n - done, size_t(4) << 20));
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) return IK_E_FILE;
     done += size_t(k);
+    startWriteBack(fd, started, done);
   }
   return IK_OK;
 }
@@ -376,6 +378,14 @@ bool linkTarget(std::string &path) {
 }
 
 } // namespace
+
+void startWriteBack(int fd, uint64_t &startedTo, uint64_t writtenTo) {
+  constexpr uint64_t kRange = uint64_t(4) << 20;
+  if (writtenTo < startedTo + kRange) return;
+  // Only a hint: where the file system cannot, the sync does it all.
+  (void)::sync_file_range(fd, off64_t(startedTo), off64_t(writtenTo - startedTo), SYNC_FILE_RANGE_WRITE);
+  startedTo = writtenTo;
+}
 
 int32_t settleLeftover(const std::string &path) {
   struct stat ts {};

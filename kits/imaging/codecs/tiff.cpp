@@ -33,7 +33,8 @@ struct Stream {
   int fd = -1;          // reading or writing a file
   uint64_t fileEnd = 0; // the file's length
   uint64_t pos = 0;
-  bool failed = false; // a write the stream refused (memory, disk)
+  uint64_t writeBackFrom = 0; // writing a file: what the system was not yet asked to write back
+  bool failed = false;        // a write the stream refused (memory, disk)
   uint64_t length() const { return fd >= 0 ? fileEnd : out ? out->size() : size; }
 };
 
@@ -83,7 +84,11 @@ tmsize_t memWrite(thandle_t h, void *buf, tmsize_t n) {
     }
   }
   m->pos += uint64_t(n);
-  if (m->fd >= 0) m->fileEnd = std::max(m->fileEnd, m->pos);
+  if (m->fd >= 0) {
+    m->fileEnd = std::max(m->fileEnd, m->pos);
+    // the strips go out in order, the directory last
+    if (m->pos == m->fileEnd) startWriteBack(m->fd, m->writeBackFrom, m->pos);
+  }
   return n;
 }
 

@@ -79,7 +79,8 @@ int64_t roundDiv(int64_t n, int64_t d) {
 
 // Row sums over 16 elements a step. rows[i] points at element 0 of padded row i; tap (i, j) reads
 // rows[i] + (j - K / 2) * bpp. Writes roundUp(n, 16) sums.
-template <int K, class Lane> void sumRow(const uint8_t *const *rows, int n, int bpp, const int32_t *k, Lane *acc) {
+template <int K, class Lane>
+__attribute__((target_clones("avx2", "default"))) void sumRow(const uint8_t *const *rows, int n, int bpp, const int32_t *k, Lane *acc) {
   constexpr int R = K / 2;
   if constexpr (sizeof(Lane) == 2) {
     for (int x = 0; x < n; x += 16) {
@@ -112,7 +113,8 @@ template <int K, class Lane> void sumRow(const uint8_t *const *rows, int n, int 
   }
 }
 
-template <class Lane> void mapRow(const Lane *acc, int n, const SumMap &m, uint8_t *out) {
+template <class Lane>
+__attribute__((target_clones("avx2", "default"))) void mapRow(const Lane *acc, int n, const SumMap &m, uint8_t *out) {
   const uint8_t *t = m.table.data();
   const int32_t span = m.hi - m.lo;
   if constexpr (sizeof(Lane) == 2) {

@@ -351,6 +351,7 @@ int32_t readPlainStrips(TIFF *tif, const Stream &m, uint16_t compression, const 
   const bool narrow = l.narrow();
   const bool direct = narrow && l.bps == 8 && ((l.kind == Kind::Rgb && l.spp == 3) || (l.kind != Kind::Rgb && l.spp == 1)) &&
                       rowBytes == img.stride;
+  img.data.willFillAll();
   // rows a band converts at a time: about a megabyte
   const uint32_t batch = uint32_t(std::clamp<uint64_t>((uint64_t(1) << 20) / rowBytes, 1, ch));
   std::atomic<int32_t> result{IK_OK};

@@ -20,7 +20,7 @@
 
 #include "bytes.h"
 #include "codec.h"
-#include "../ikparallel.h"
+#include "../ikchunks.h"
 
 namespace ik::codec {
 
@@ -355,7 +355,7 @@ int32_t readPlainStrips(TIFF *tif, const Stream &m, uint16_t compression, const 
   // rows a band converts at a time: about a megabyte
   const uint32_t batch = uint32_t(std::clamp<uint64_t>((uint64_t(1) << 20) / rowBytes, 1, ch));
   std::atomic<int32_t> result{IK_OK};
-  parallelRows(int32_t(l.height), int64_t(rowBytes), [&](int32_t y0, int32_t y1) {
+  parallelChunks(int32_t(l.height), int32_t(batch), int64_t(rowBytes), [&](int32_t y0, int32_t y1) {
     try {
       Bytes buf(direct ? 0 : size_t(rowBytes * batch));
       std::vector<uint16_t> wide(narrow ? 0 : size_t(l.width) * l.spp);
@@ -703,7 +703,8 @@ int32_t encodeTo(Stream &m, const Image &img) {
       for (uint32_t r = 0; r < rows; ++r) packRow(img.row(int32_t(y + r)), img.bits, img.width, packed.data() + r * rowBytes);
       src = packed.data();
     }
-    ok = TIFFWriteEncodedStrip(tif, s, const_cast<uint8_t *>(src), tmsize_t(rows) * rowBytes) >= 0;
+    // stored as they stand: the library writes from our rows without a copy of its own
+    ok = TIFFWriteRawStrip(tif, s, const_cast<uint8_t *>(src), tmsize_t(rows) * rowBytes) >= 0;
   }
   if (ok) ok = TIFFFlush(tif) == 1;
   TIFFClose(tif);

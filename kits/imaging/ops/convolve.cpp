@@ -14,7 +14,7 @@
 #include <functional>
 #include <new>
 
-#include "../ikparallel.h"
+#include "../ikchunks.h"
 #include "ikops.h"
 
 namespace ik::ops {
@@ -141,8 +141,9 @@ template <int K, class Lane> void convolveRgb(Image &img, const int32_t *k, cons
   const int n = w * bpp;
   const size_t padded = size_t(w + 2 * R) * bpp + kSlack;
 
-  // Bands of our own, so that the rows next to every band can be saved before any band writes.
-  unsigned bands = workerCount();
+  // Bands of our own, so that the rows next to every band can be saved before any band writes;
+  // several a core, taken as the threads come free.
+  unsigned bands = workerCount() * 4;
   if (int64_t(w) * h < 256 * 1024) bands = 1;
   bands = unsigned(std::min<int64_t>(bands, h));
   const int32_t bandRows = (h + int32_t(bands) - 1) / int32_t(bands);
@@ -161,7 +162,7 @@ template <int K, class Lane> void convolveRgb(Image &img, const int32_t *k, cons
       hl.below.insert(hl.below.end(), img.row(j), img.row(j) + n);
   }
 
-  parallelRows(int32_t(bands), int64_t(w) * bandRows, [&](int32_t t0, int32_t t1) {
+  parallelChunks(int32_t(bands), 1, int64_t(w) * bandRows, [&](int32_t t0, int32_t t1) {
     std::vector<uint8_t> ring(padded * K);
     std::vector<Lane> acc(size_t((n + 15) / 16 * 16));
     for (int32_t t = t0; t < t1; ++t) {

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "../ikchunks.h"
 #include "../ikparallel.h"
 #include "ikops.h"
 
@@ -228,7 +229,7 @@ void resampleRgb(const Image &src, Image &out) {
               tx.weights[size_t(x) * size_t(tx.n) + size_t(i)];
   }
 #endif
-  parallelRows(dh, int64_t(dw) * (tx.n + ty.n), [&](int32_t y0, int32_t y1) {
+  parallelChunks(dh, 16, int64_t(dw) * (tx.n + ty.n), [&](int32_t y0, int32_t y1) {
     std::vector<uint16_t> mid(nIn + 8);
     std::vector<const uint8_t *> rows(size_t(ty.n));
     for (int32_t y = y0; y < y1; ++y) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 
 namespace ik {
 
@@ -47,6 +48,12 @@ void Pixels::assignZero(size_t n) {
   p_ = static_cast<uint8_t *>(std::calloc(n, 1));
   if (!p_) throw std::bad_alloc();
   n_ = n;
+}
+
+void Pixels::willFillAll() {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t from = (uintptr_t(p_) + kHuge - 1) & ~(kHuge - 1), to = (uintptr_t(p_) + n_) & ~(kHuge - 1);
+  if (to > from) (void)::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
 void Pixels::resize(size_t n) {

@@ -60,6 +60,9 @@ public:
   // Keeps the first min(n, size()) bytes; bytes past the old size are zero.
   void resize(size_t n);
   void reset();
+  // Says that every byte is about to be written (an operation's result, a file checked to hold
+  // all its rows): the block may then come in large pages, with far fewer faults.
+  void willFillAll();
 
 private:
   uint8_t *p_ = nullptr;

@@ -19,6 +19,7 @@ inline void useFreshFolders() {
   setenv("QV_ROOT", (base + "/drive").toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", (base + "/data").toLocal8Bit().constData(), 1);
   setenv("XDG_CONFIG_HOME", (base + "/config").toLocal8Bit().constData(), 1);
+  setenv("XDG_STATE_HOME", (base + "/state").toLocal8Bit().constData(), 1);
 }
 
 } // namespace qvtest

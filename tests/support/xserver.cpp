@@ -109,7 +109,7 @@ QProcessEnvironment xEnvironment() {
 
 QProcessEnvironment xEnvironmentUnder(const QString &root) {
   QProcessEnvironment env = xEnvironment();
-  for (const char *folder : {"QV_ROOT", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+  for (const char *folder : {"QV_ROOT", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
     const QString path = root + "/" + folder;
     QDir().mkpath(path);
     env.insert(folder, path);

@@ -42,13 +42,24 @@ int32_t writeFile(const std::string &path, const Image &img, int32_t quality = 0
 constexpr size_t maxFileSize = size_t(1) << 30;
 int32_t readWhole(const std::string &path, Bytes &out);
 // Writes the file path names, as the platform would write it: through symbolic links to the file
-// they lead to, refusing a read-only file (whoever asks), keeping the mode and, where it may be
-// given, the owner. The new content goes to a sibling temporary file that is renamed over the
-// old one, so a failed write leaves the old file. A file with more than one link, or whose owner
-// cannot be given to a new file, is rewritten in place instead (after the content is complete and
-// the room for it reserved), so that every link and the owner stay.
+// they lead to (a loop of links is refused), refusing a read-only file (whoever asks), keeping the
+// mode, the extended attributes (the access control list among them) and, where it may be given,
+// the owner. The new content goes to a sibling temporary file that is synced and renamed over the
+// old one, so a failed or killed write leaves the old file; the next save into the folder removes
+// what killed writers left. A file with more than one link, in a folder that takes no new files,
+// or whose owner or attributes cannot be given to a new file, is rewritten in place instead,
+// with its old content kept in a synced leftover file until the new content is on the disk.
 int32_t replaceWith(const std::string &path, const std::function<int32_t(int fd)> &write);
 int32_t replaceFile(const std::string &path, const Bytes &bytes);
+// Starts the write-back of what lies between startedTo and writtenTo once that is a few
+// megabytes, so that the sync before a save's rename finds little left to write.
+void startWriteBack(int fd, uint64_t &startedTo, uint64_t writtenTo);
+// Finds a leftover of a rewrite in place of the file that was stopped part way and puts the old
+// content back. Loads and saves call it first; IK_E_FILE when the file may be half rewritten and
+// could not be put back (the leftover is then kept, and named on the standard error).
+int32_t settleLeftover(const std::string &path);
+// Tests stop a save at a named step through this; the program never sets it.
+extern void (*saveStepHook)(const char *step);
 
 // In-memory decoders (also the fuzzing entry points) and encoders.
 int32_t decodeBmp(const uint8_t *data, size_t size, Image &out); // with or without file header

@@ -9,6 +9,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "bytes.h"
 #include "codec.h"
+#include "../ikchunks.h"
 
 namespace ik::codec {
 
@@ -33,7 +35,8 @@ struct Stream {
   int fd = -1;          // reading or writing a file
   uint64_t fileEnd = 0; // the file's length
   uint64_t pos = 0;
-  bool failed = false; // a write the stream refused (memory, disk)
+  uint64_t writeBackFrom = 0; // writing a file: what the system was not yet asked to write back
+  bool failed = false;        // a write the stream refused (memory, disk)
   uint64_t length() const { return fd >= 0 ? fileEnd : out ? out->size() : size; }
 };
 
@@ -83,7 +86,11 @@ tmsize_t memWrite(thandle_t h, void *buf, tmsize_t n) {
     }
   }
   m->pos += uint64_t(n);
-  if (m->fd >= 0) m->fileEnd = std::max(m->fileEnd, m->pos);
+  if (m->fd >= 0) {
+    m->fileEnd = std::max(m->fileEnd, m->pos);
+    // the strips go out in order, the directory last
+    if (m->pos == m->fileEnd) startWriteBack(m->fd, m->writeBackFrom, m->pos);
+  }
   return n;
 }
 
@@ -314,6 +321,80 @@ void putWideRow(const Layout &l, const uint16_t *s, uint32_t n, uint8_t *d) {
   }
 }
 
+// Uncompressed contiguous strips straight from the file, in bands of rows on every core: each
+// band reads its rows at their place in the file (into the image itself where the file's rows are
+// the image's) and converts them, so the pages of a large image are filled by all cores at once.
+// IK_OK, a failure, or kNotPlain for a layout this does not take (compressed, tiled, separate
+// planes, bits that the library would reverse or bytes it would swap, strips it would mend).
+constexpr int32_t kNotPlain = 1;
+
+int32_t readPlainStrips(TIFF *tif, const Stream &m, uint16_t compression, const Layout &l, Image &img) {
+  uint16_t fill = FILLORDER_MSB2LSB;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill);
+  if (compression != COMPRESSION_NONE || TIFFIsTiled(tif) || l.separate || fill != FILLORDER_MSB2LSB ||
+      (l.bps > 8 && TIFFIsByteSwapped(tif)))
+    return kNotPlain;
+  uint32_t ch = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &ch);
+  if (ch == 0 || ch > l.height) ch = l.height;
+  const uint64_t rowBytes = (uint64_t(l.width) * l.spp * l.bps + 7) / 8;
+  const uint32_t strips = (l.height + ch - 1) / ch;
+  uint64_t *offsets = nullptr, *counts = nullptr;
+  if (TIFFNumberOfStrips(tif) != strips || !TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) ||
+      !TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts)
+    return kNotPlain;
+  const uint64_t length = m.length();
+  for (uint32_t s = 0; s < strips; ++s) {
+    const uint64_t want = rowBytes * std::min(ch, l.height - s * ch);
+    if (counts[s] < want || offsets[s] > length || length - offsets[s] < want) return kNotPlain;
+  }
+  const bool narrow = l.narrow();
+  const bool direct = narrow && l.bps == 8 && ((l.kind == Kind::Rgb && l.spp == 3) || (l.kind != Kind::Rgb && l.spp == 1)) &&
+                      rowBytes == img.stride;
+  img.data.willFillAll();
+  // rows a band converts at a time: about a megabyte
+  const uint32_t batch = uint32_t(std::clamp<uint64_t>((uint64_t(1) << 20) / rowBytes, 1, ch));
+  std::atomic<int32_t> result{IK_OK};
+  parallelChunks(int32_t(l.height), int32_t(batch), int64_t(rowBytes), [&](int32_t y0, int32_t y1) {
+    try {
+      Bytes buf(direct ? 0 : size_t(rowBytes * batch));
+      std::vector<uint16_t> wide(narrow ? 0 : size_t(l.width) * l.spp);
+      for (uint32_t y = uint32_t(y0); y < uint32_t(y1) && result.load(std::memory_order_relaxed) == IK_OK;) {
+        const uint32_t s = y / ch, r = y % ch;
+        const uint32_t n = std::min({uint32_t(y1) - y, ch - r, direct ? ch : batch});
+        const uint64_t at = offsets[s] + r * rowBytes, bytes = n * rowBytes;
+        uint8_t *into = direct ? img.row(int32_t(y)) : buf.data();
+        if (m.fd >= 0) {
+          for (uint64_t done = 0; done < bytes;) {
+            const ssize_t k = ::pread(m.fd, into + done, size_t(bytes - done), off_t(at + done));
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) {
+              result = IK_E_FORMAT; // the file shrank under us
+              return;
+            }
+            done += uint64_t(k);
+          }
+        } else {
+          std::memcpy(into, (m.out ? m.out->data() : m.data) + at, size_t(bytes));
+        }
+        for (uint32_t k = 0; !direct && k < n; ++k) {
+          const uint8_t *row = buf.data() + k * rowBytes;
+          if (narrow) {
+            putNarrowRow(l, row, l.width, 0, 0, img, int32_t(y + k));
+          } else {
+            widenSamples(l, row, size_t(l.width) * l.spp, wide.data(), 1);
+            putWideRow(l, wide.data(), l.width, img.row(int32_t(y + k)));
+          }
+        }
+        y += n;
+      }
+    } catch (const std::bad_alloc &) {
+      result = IK_E_MEMORY;
+    }
+  });
+  return result;
+}
+
 int32_t readChunks(TIFF *tif, const Layout &l, Image &img) {
   const bool tiled = TIFFIsTiled(tif);
   uint32_t cw = l.width, ch = 0;
@@ -461,7 +542,8 @@ bool orient(Image &img, uint16_t o) {
   return true;
 }
 
-int32_t readTiff(TIFF *tif, uint64_t fileSize, Image &img) {
+int32_t readTiff(TIFF *tif, const Stream &m, Image &img) {
+  const uint64_t fileSize = m.length();
   uint32_t w = 0, h = 0;
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h)) return IK_E_FORMAT;
   if (!sizeAllowed(w, h)) return IK_E_FORMAT;
@@ -558,7 +640,9 @@ int32_t readTiff(TIFF *tif, uint64_t fileSize, Image &img) {
       img.palette[size_t(i)] = white ? Rgb{uint8_t(255 - v), uint8_t(255 - v), uint8_t(255 - v)} : Rgb{v, v, v};
     }
   }
-  if (const int32_t r = readChunks(tif, l, img); r != IK_OK) return r;
+  int32_t r = readPlainStrips(tif, m, compression, l, img);
+  if (r == kNotPlain) r = readChunks(tif, l, img);
+  if (r != IK_OK) return r;
   if (img.indexed()) clampIndexes(img, entries);
   return orient(img, orientation) ? IK_OK : IK_E_MEMORY;
 }
@@ -571,7 +655,7 @@ int32_t decodeFrom(Stream &m, Image &out) {
   Closer closer{tif};
   int32_t r;
   try {
-    r = readTiff(tif, m.length(), out);
+    r = readTiff(tif, m, out);
   } catch (const std::bad_alloc &) {
     r = IK_E_MEMORY;
   }
@@ -619,7 +703,8 @@ int32_t encodeTo(Stream &m, const Image &img) {
       for (uint32_t r = 0; r < rows; ++r) packRow(img.row(int32_t(y + r)), img.bits, img.width, packed.data() + r * rowBytes);
       src = packed.data();
     }
-    ok = TIFFWriteEncodedStrip(tif, s, const_cast<uint8_t *>(src), tmsize_t(rows) * rowBytes) >= 0;
+    // stored as they stand: the library writes from our rows without a copy of its own
+    ok = TIFFWriteRawStrip(tif, s, const_cast<uint8_t *>(src), tmsize_t(rows) * rowBytes) >= 0;
   }
   if (ok) ok = TIFFFlush(tif) == 1;
   TIFFClose(tif);

@@ -19,6 +19,7 @@ bool allocateImage(Image &img, int bits, int32_t w, int32_t h) {
   // of the pages first (an operation writes its whole result anyway).
   constexpr size_t kPage = 4096;
   if (n >= (size_t(8) << 20)) {
+    data.willFillAll();
     uint8_t *p = data.data();
     parallelRows(int32_t((n + kPage - 1) / kPage), int64_t(kPage), [p](int32_t a, int32_t b) {
       for (int32_t i = a; i < b; ++i) p[size_t(i) * kPage] = 0;

@@ -13,8 +13,11 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
-#include "../ikparallel.h"
+#include "../ikchunks.h"
 #include "ikops.h"
 
 namespace ik::ops {
@@ -33,7 +36,41 @@ constexpr int kSlack = 64; // bytes past every padded row, so whole vectors may 
 struct SumMap {
   int32_t lo = 0, hi = 0, base = 0;
   std::vector<uint8_t> table;
+  // When every entry is clamp(round(s / 2^shift) + add, 0, 255), halves to even, the map is
+  // worked out with vector arithmetic instead of looked up; shift is -1 otherwise.
+  int shift = -1;
+  int32_t add = 0;
 };
+
+// s / 2^k rounded to the nearest integer, a half to the even neighbour.
+inline int32_t roundShift(int32_t s, int k) {
+  if (k == 0) return s;
+  const int32_t q = s >> k, r = s & ((1 << k) - 1), half = 1 << (k - 1);
+  return q + ((r > half) | ((r == half) & (q & 1)));
+}
+
+// Finds the shift form of a table where it has one (the usual filters divide by a power of two).
+void findShiftForm(SumMap &m) {
+  // the offset comes from an entry that is not clamped, if there is one
+  size_t at = m.table.size();
+  for (size_t i = 0; i < m.table.size(); ++i)
+    if (m.table[i] != 0 && m.table[i] != 255) {
+      at = i;
+      break;
+    }
+  if (at == m.table.size()) return;
+  for (int k = 0; k <= 12; ++k) {
+    const int32_t add = int32_t(m.table[at]) - roundShift(m.lo + int32_t(at), k);
+    bool same = true;
+    for (size_t i = 0; i < m.table.size() && same; ++i)
+      same = m.table[i] == std::clamp(roundShift(m.lo + int32_t(i), k) + add, 0, 255);
+    if (same) {
+      m.shift = k;
+      m.add = add;
+      return;
+    }
+  }
+}
 
 // Builds the table over the sums the kernel can reach. For a monotone f the table covers only
 // the sums between the two saturation points, since every sum beyond them gives the same byte;
@@ -62,6 +99,7 @@ SumMap makeSumMap(int64_t sMin, int64_t sMax, const std::function<int(int64_t)> 
   m.hi = int32_t(sMax);
   m.table.resize(size_t(sMax - sMin + 1));
   for (int64_t s = sMin; s <= sMax; ++s) m.table[size_t(s - sMin)] = uint8_t(std::clamp(f(s), 0, 255));
+  if (sMin >= -(int64_t(1) << 24) && sMax <= (int64_t(1) << 24)) findShiftForm(m);
   return m;
 }
 
@@ -79,7 +117,8 @@ int64_t roundDiv(int64_t n, int64_t d) {
 
 // Row sums over 16 elements a step. rows[i] points at element 0 of padded row i; tap (i, j) reads
 // rows[i] + (j - K / 2) * bpp. Writes roundUp(n, 16) sums.
-template <int K, class Lane> void sumRow(const uint8_t *const *rows, int n, int bpp, const int32_t *k, Lane *acc) {
+template <int K, class Lane>
+__attribute__((target_clones("avx2", "default"))) void sumRow(const uint8_t *const *rows, int n, int bpp, const int32_t *k, Lane *acc) {
   constexpr int R = K / 2;
   if constexpr (sizeof(Lane) == 2) {
     for (int x = 0; x < n; x += 16) {
@@ -112,7 +151,54 @@ template <int K, class Lane> void sumRow(const uint8_t *const *rows, int n, int 
   }
 }
 
-template <class Lane> void mapRow(const Lane *acc, int n, const SumMap &m, uint8_t *out) {
+#if defined(__x86_64__)
+// The shift form over 16-bit sums, sixteen at a time, to the same bytes as the table. Returns
+// how many sums it mapped (whole vectors); the caller maps the rest.
+__attribute__((target("avx2"))) int mapShiftedAvx2(const uint16_t *acc, int n, const SumMap &m, uint8_t *out) {
+  const int k = m.shift;
+  const __m256i base = _mm256_set1_epi32(m.base), low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i lo = _mm256_set1_epi32(m.lo), hi = _mm256_set1_epi32(m.hi), add = _mm256_set1_epi32(m.add);
+  const __m256i mask = _mm256_set1_epi32((1 << k) - 1), half = _mm256_set1_epi32(k ? 1 << (k - 1) : 0);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m128i count = _mm_cvtsi32_si128(k);
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    __m256i half8[2];
+    for (int h = 0; h < 2; ++h) {
+      __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(acc + x + 8 * h)));
+      v = _mm256_add_epi32(base, _mm256_and_si256(_mm256_sub_epi32(v, base), low16));
+      v = _mm256_min_epi32(_mm256_max_epi32(v, lo), hi);
+      __m256i q = _mm256_sra_epi32(v, count);
+      if (k > 0) {
+        const __m256i r = _mm256_and_si256(v, mask);
+        const __m256i up = _mm256_or_si256(_mm256_cmpgt_epi32(r, half),
+                                           _mm256_and_si256(_mm256_cmpeq_epi32(r, half),
+                                                            _mm256_cmpeq_epi32(_mm256_and_si256(q, one), one)));
+        q = _mm256_sub_epi32(q, up); // a true comparison is -1
+      }
+      half8[h] = _mm256_add_epi32(q, add);
+    }
+    // to 16 bits with saturation, then to bytes held to 0..255; the lanes come back in order
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(half8[0], half8[1]), 0xD8);
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), bytes);
+  }
+  return x;
+}
+#endif
+
+template <class Lane>
+__attribute__((target_clones("avx2", "default"))) void mapRow(const Lane *acc, int n, const SumMap &m, uint8_t *out) {
+#if defined(__x86_64__)
+  if constexpr (sizeof(Lane) == 2) {
+    if (m.shift >= 0 && __builtin_cpu_supports("avx2")) {
+      const int done = mapShiftedAvx2(acc, n, m, out);
+      acc += done;
+      out += done;
+      n -= done;
+    }
+  }
+#endif
   const uint8_t *t = m.table.data();
   const int32_t span = m.hi - m.lo;
   if constexpr (sizeof(Lane) == 2) {
@@ -139,8 +225,9 @@ template <int K, class Lane> void convolveRgb(Image &img, const int32_t *k, cons
   const int n = w * bpp;
   const size_t padded = size_t(w + 2 * R) * bpp + kSlack;
 
-  // Bands of our own, so that the rows next to every band can be saved before any band writes.
-  unsigned bands = workerCount();
+  // Bands of our own, so that the rows next to every band can be saved before any band writes;
+  // several a core, taken as the threads come free.
+  unsigned bands = workerCount() * 4;
   if (int64_t(w) * h < 256 * 1024) bands = 1;
   bands = unsigned(std::min<int64_t>(bands, h));
   const int32_t bandRows = (h + int32_t(bands) - 1) / int32_t(bands);
@@ -159,7 +246,7 @@ template <int K, class Lane> void convolveRgb(Image &img, const int32_t *k, cons
       hl.below.insert(hl.below.end(), img.row(j), img.row(j) + n);
   }
 
-  parallelRows(int32_t(bands), int64_t(w) * bandRows, [&](int32_t t0, int32_t t1) {
+  parallelChunks(int32_t(bands), 1, int64_t(w) * bandRows, [&](int32_t t0, int32_t t1) {
     std::vector<uint8_t> ring(padded * K);
     std::vector<Lane> acc(size_t((n + 15) / 16 * 16));
     for (int32_t t = t0; t < t1; ++t) {

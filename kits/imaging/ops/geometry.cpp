@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
+#include "../ikchunks.h"
 #include "../ikparallel.h"
 #include "ikops.h"
 
@@ -123,57 +127,124 @@ Taps taps(int32_t src, int32_t dst) {
   return t;
 }
 
-typedef int32_t v8i __attribute__((vector_size(32)));
-typedef uint8_t v8b __attribute__((vector_size(8)));
 
-// rows[0..n) weighted into acc (the vertical pass), whole vectors and then the tail.
-__attribute__((target_clones("avx2", "default"))) void weighRows(const uint8_t *const *rows, const int16_t *wt, int n, size_t len, int32_t *acc) {
-  size_t x = 0;
-  for (; x + 8 <= len; x += 8) {
-    v8i a = {};
-    for (int i = 0; i < n; ++i) {
-      v8b p;
-      std::memcpy(&p, rows[i] + x, sizeof p);
-      a += __builtin_convertvector(p, v8i) * int32_t(wt[i]);
+// rows[0..n) weighted into mid (the vertical pass), kept with 7 extra bits.
+void weighRows(const uint8_t *const *rows, const int16_t *wt, int n, size_t len, uint16_t *mid) {
+  for (size_t x = 0; x < len; ++x) {
+    int32_t a = 0;
+    for (int i = 0; i < n; ++i) a += wt[i] * rows[i][x];
+    mid[x] = uint16_t((a + 64) >> 7);
+  }
+}
+
+// The horizontal pass along one row of the vertical pass's results.
+void weighColumns(const uint16_t *mid, const Taps &tx, int32_t dw, uint8_t *d) {
+  for (int32_t x = 0; x < dw; ++x, d += 3) {
+    const uint16_t *p = mid + size_t(tx.first[size_t(x)]) * 3;
+    const int16_t *wt = &tx.weights[size_t(x) * size_t(tx.n)];
+    int32_t r = 0, g = 0, b = 0;
+    for (int i = 0; i < tx.n; ++i, p += 3) {
+      r += wt[i] * p[0];
+      g += wt[i] * p[1];
+      b += wt[i] * p[2];
     }
-    std::memcpy(acc + x, &a, sizeof a);
+    d[0] = uint8_t(std::clamp((r + (1 << 20)) >> 21, 0, 255));
+    d[1] = uint8_t(std::clamp((g + (1 << 20)) >> 21, 0, 255));
+    d[2] = uint8_t(std::clamp((b + (1 << 20)) >> 21, 0, 255));
+  }
+}
+
+// The same two passes with AVX2, to the same integers: two taps at a time, each pair of 16-bit
+// samples multiplied by its pair of weights and added in one step.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void weighRowsAvx2(const uint8_t *const *rows, const int16_t *wt, int n, size_t len,
+                                                  uint16_t *mid) {
+  size_t x = 0;
+  for (; x + 16 <= len; x += 16) {
+    __m256i lo = _mm256_setzero_si256(), hi = lo;
+    for (int i = 0; i < n; i += 2) {
+      const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[i] + x)));
+      const bool pair = i + 1 < n;
+      const __m256i b = pair ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[i + 1] + x)))
+                             : _mm256_setzero_si256();
+      const __m256i w = _mm256_set1_epi32(int32_t(uint16_t(wt[i])) | int32_t(uint32_t(pair ? uint16_t(wt[i + 1]) : 0) << 16));
+      lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w));
+      hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w));
+    }
+    const __m256i round = _mm256_set1_epi32(64);
+    lo = _mm256_srai_epi32(_mm256_add_epi32(lo, round), 7);
+    hi = _mm256_srai_epi32(_mm256_add_epi32(hi, round), 7);
+    // the unpacking split each 128-bit lane in halves; packing puts them back in order
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(mid + x), _mm256_packus_epi32(lo, hi));
   }
   for (; x < len; ++x) {
     int32_t a = 0;
     for (int i = 0; i < n; ++i) a += wt[i] * rows[i][x];
-    acc[x] = a;
+    mid[x] = uint16_t((a + 64) >> 7);
   }
 }
 
+// Each output pixel's taps lie side by side in mid (r g b of one tap, then the next); two taps'
+// samples of one colour are brought next to each other and weighed together. pairWeights holds,
+// for each output and pair of taps, the weights as w0 w1 w0 w1 w0 w1 0 0. mid has 8 samples of
+// room past its end.
+__attribute__((target("avx2"))) void weighColumnsAvx2(const uint16_t *mid, const Taps &tx, const int16_t *pairWeights,
+                                                     int32_t dw, uint8_t *d) {
+  const int pairs = (tx.n + 1) / 2;
+  const __m128i gather = _mm_setr_epi8(0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1);
+  const __m128i round = _mm_set1_epi32(1 << 20);
+  for (int32_t x = 0; x < dw; ++x, d += 3) {
+    const uint16_t *p = mid + size_t(tx.first[size_t(x)]) * 3;
+    const int16_t *w = pairWeights + size_t(x) * size_t(pairs) * 8;
+    __m128i acc = _mm_setzero_si128();
+    for (int k = 0; k < pairs; ++k, p += 6, w += 8) {
+      const __m128i s = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), gather);
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i *>(w))));
+    }
+    acc = _mm_srai_epi32(_mm_add_epi32(acc, round), 21);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc, acc), acc);
+    const uint32_t rgb = uint32_t(_mm_cvtsi128_si32(bytes));
+    std::memcpy(d, &rgb, 3);
+  }
+}
+#endif
+
 // Resampling of a 24-bit image: for each output row the vertical pass first, over whole source
-// rows with vector arithmetic, kept with 7 extra bits; then the horizontal pass along that one row.
+// rows, kept with 7 extra bits; then the horizontal pass along that one row.
 void resampleRgb(const Image &src, Image &out) {
   const int32_t sw = src.width, dw = out.width, dh = out.height;
   const Taps tx = taps(sw, dw), ty = taps(src.height, dh);
   const size_t nIn = size_t(sw) * 3;
-  parallelRows(dh, int64_t(dw) * (tx.n + ty.n), [&](int32_t y0, int32_t y1) {
-    std::vector<int32_t> acc(nIn);
-    std::vector<uint16_t> mid(nIn);
+  bool avx2 = false;
+  std::vector<int16_t> pairWeights;
+#if defined(__x86_64__)
+  avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    const int pairs = (tx.n + 1) / 2;
+    pairWeights.assign(size_t(dw) * size_t(pairs) * 8, 0);
+    for (int32_t x = 0; x < dw; ++x)
+      for (int i = 0; i < tx.n; ++i)
+        for (int c = 0; c < 3; ++c)
+          pairWeights[(size_t(x) * size_t(pairs) + size_t(i / 2)) * 8 + size_t(2 * c + i % 2)] =
+              tx.weights[size_t(x) * size_t(tx.n) + size_t(i)];
+  }
+#endif
+  parallelChunks(dh, 16, int64_t(dw) * (tx.n + ty.n), [&](int32_t y0, int32_t y1) {
+    std::vector<uint16_t> mid(nIn + 8);
     std::vector<const uint8_t *> rows(size_t(ty.n));
     for (int32_t y = y0; y < y1; ++y) {
       const int32_t first = ty.first[size_t(y)];
       for (int i = 0; i < ty.n; ++i) rows[size_t(i)] = src.row(first + i);
-      weighRows(rows.data(), &ty.weights[size_t(y) * size_t(ty.n)], ty.n, nIn, acc.data());
-      for (size_t x = 0; x < nIn; ++x) mid[x] = uint16_t((acc[x] + 64) >> 7);
-      uint8_t *d = out.row(y);
-      for (int32_t x = 0; x < dw; ++x, d += 3) {
-        const uint16_t *p = mid.data() + size_t(tx.first[size_t(x)]) * 3;
-        const int16_t *wt = &tx.weights[size_t(x) * size_t(tx.n)];
-        int32_t r = 0, g = 0, b = 0;
-        for (int i = 0; i < tx.n; ++i, p += 3) {
-          r += wt[i] * p[0];
-          g += wt[i] * p[1];
-          b += wt[i] * p[2];
-        }
-        d[0] = uint8_t(std::clamp((r + (1 << 20)) >> 21, 0, 255));
-        d[1] = uint8_t(std::clamp((g + (1 << 20)) >> 21, 0, 255));
-        d[2] = uint8_t(std::clamp((b + (1 << 20)) >> 21, 0, 255));
+      const int16_t *wy = &ty.weights[size_t(y) * size_t(ty.n)];
+#if defined(__x86_64__)
+      if (avx2) {
+        weighRowsAvx2(rows.data(), wy, ty.n, nIn, mid.data());
+        weighColumnsAvx2(mid.data(), tx, pairWeights.data(), dw, out.row(y));
+        continue;
       }
+#endif
+      weighRows(rows.data(), wy, ty.n, nIn, mid.data());
+      weighColumns(mid.data(), tx, dw, out.row(y));
     }
   });
 }

@@ -133,6 +133,11 @@ inline Bytes readBytes(const std::string &path) {
   return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// Every file in a folder, hidden ones too (where the kit's temporary files go).
+inline QStringList filesIn(const std::string &folder) {
+  return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // A fresh folder per test.
 class TempDir {
 public:

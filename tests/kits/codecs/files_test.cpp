@@ -64,7 +64,7 @@ TEST(CodecFiles, UnreadableAndUnknownFilesFail) {
 
 // Names in the folder besides the given ones: a store must leave no temporary file behind.
 QStringList others(const TempDir &dir, const QString &keep) {
-  QStringList l = QDir(QString::fromStdString(dir.path(""))).entryList(QDir::Files);
+  QStringList l = filesIn(dir.path(""));
   l.removeAll(keep);
   return l;
 }

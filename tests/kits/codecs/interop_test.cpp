@@ -106,7 +106,7 @@ void packSamples(const TiffCase &c, const Image &ref, int32_t y, int32_t x0, int
     }
 }
 
-std::string writeLibtiff(const TiffCase &c, const Image &ref, const std::string &path) {
+std::string writeLibtiff(const TiffCase &c, const Image &ref, const std::string &path, uint32_t rowsPerStrip = 16) {
   TIFF *tif = TIFFOpen(path.c_str(), "w");
   const int32_t w = ref.width, h = ref.height;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
@@ -153,7 +153,7 @@ std::string writeLibtiff(const TiffCase &c, const Image &ref, const std::string 
           EXPECT_GT(TIFFWriteTile(tif, buf.data(), uint32_t(tx), uint32_t(ty), 0, uint16_t(p)), 0);
         }
   } else {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16u);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     const size_t rowBytes = (size_t(w) * per * c.bps + 7) / 8;
     std::vector<uint8_t> buf(rowBytes);
     for (int p = 0; p < planes; ++p)
@@ -204,6 +204,33 @@ INSTANTIATE_TEST_SUITE_P(
         TiffCase{"white4_tiles", PHOTOMETRIC_MINISWHITE, 4, 1, COMPRESSION_PACKBITS, true, false, 4, 0},
         TiffCase{"grey16", PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_ADOBE_DEFLATE, false, false, 8, 0}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// Uncompressed strips of a large image are read in bands on every core, each band reading its rows
+// at their place in the file: bands that begin and end inside strips, one strip for the whole
+// image, and rows that are converted on the way, from a file and from memory.
+TEST(CodecTiffInterop, LargeUncompressedFilesLoadInBands) {
+  const TiffCase cases[] = {
+      {"rgb", PHOTOMETRIC_RGB, 8, 3, COMPRESSION_NONE, false, false, 24, 0},
+      {"rgba", PHOTOMETRIC_RGB, 8, 4, COMPRESSION_NONE, false, false, 24, 0},
+      {"rgb16", PHOTOMETRIC_RGB, 16, 3, COMPRESSION_NONE, false, false, 24, 0},
+      {"grey2", PHOTOMETRIC_MINISBLACK, 2, 1, COMPRESSION_NONE, false, false, 4, 0},
+      {"pal8", PHOTOMETRIC_PALETTE, 8, 1, COMPRESSION_NONE, false, false, 8, 0},
+  };
+  TempDir dir;
+  for (const TiffCase &c : cases)
+    for (const uint32_t rowsPerStrip : {7u, 1000u}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(rowsPerStrip));
+      const Image ref = tiffReference(c, 1501, 601);
+      const std::string path = writeLibtiff(c, ref, dir.path(std::string(c.name) + ".tif"), rowsPerStrip);
+      Image fromFile, fromMemory;
+      ASSERT_EQ(codec::readFile(path, fromFile), IK_OK);
+      EXPECT_EQ(fromFile.bits, c.loadedBits);
+      EXPECT_TRUE(sameColours(ref, fromFile));
+      const Bytes file = readBytes(path);
+      ASSERT_EQ(codec::decodeTiff(file.data(), file.size(), fromMemory), IK_OK);
+      EXPECT_TRUE(sameColours(ref, fromMemory));
+    }
+}
 
 // Layouts outside the direct path still load, through the library's RGBA reader.
 TEST(CodecTiffInterop, CmykLoadsAsColour) {

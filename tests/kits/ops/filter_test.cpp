@@ -57,6 +57,7 @@ const std::vector<MatrixCase> kMatrixCases = {
     {"right neighbour", 3, {0, 0, 0, 0, 0, 1, 0, 0, 0}, 1, 1, 0},
     {"mean rounds halves to even", 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 9, 0},
     {"sharpen with norm 8", 3, {-1, -1, -1, -1, 16, -1, -1, -1, -1}, 1, 8, 0, true},
+    {"blur over 16 with an offset", 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 1, 16, -7, true},
     {"emboss: norm 0 counts as 1", 5, {0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, 1, 0, 130},
     {"vibrate: negative norm", 5, {-1, -1, -1, -1, -1, -1, -1, -2, -1, -1, -1, -2, 12, -2, -1, -1, -1, -2, -1, -1, -1, -1, -1, -1, -1}, 1, -16, 1, true},
     {"sums past 32767 in 16-bit lanes", 3, {-60, 0, 0, 0, 150, 0, 0, 0, 0}, 1, 90, 3, true},

@@ -140,3 +140,48 @@ TEST(Resize, ReplicationAndResampling) {
   EXPECT_EQ(res.bits, 24);
   EXPECT_EQ(ops::resize(idx, 0, 5, true, res), IK_E_ARG);
 }
+
+// Resampling against the triangle filter worked out in floating point, within one level: for
+// enlarging and shrinking by several factors (two to eight taps a pixel), on rows whose length
+// is no multiple of a vector, with every channel of every pixel different.
+TEST(Resize, ResamplingMatchesTheTriangleFilter) {
+  const int32_t sw = 203, sh = 61;
+  const Image src = rgbImage(sw, sh, [](int32_t x, int32_t y) {
+    return Rgb{uint8_t((x * 37 + y * 11) & 255), uint8_t((x * 5 + y * 53 + 7) & 255), uint8_t((255 - x * 19 - y * 3) & 255)};
+  });
+  // the weights of one output coordinate over the source, edges repeated
+  auto weights = [](int32_t n, int32_t m, int32_t o) {
+    const double scale = double(m) / n, support = scale >= 1 ? 1 : 1 / scale, f = scale >= 1 ? 1 : scale;
+    const double c = (o + 0.5) / scale - 0.5;
+    std::vector<double> w(size_t(n), 0.0);
+    double sum = 0;
+    for (int32_t i = int32_t(std::floor(c - support)); i <= int32_t(std::ceil(c + support)); ++i) {
+      const double v = std::max(0.0, 1 - std::abs(i - c) * f);
+      w[size_t(std::clamp(i, 0, n - 1))] += v;
+      sum += v;
+    }
+    for (double &v : w) v /= sum;
+    return w;
+  };
+  for (const double factor : {1.7, 0.9, 0.5, 0.3}) {
+    SCOPED_TRACE(factor);
+    const int32_t dw = int32_t(std::lround(sw * factor)), dh = int32_t(std::lround(sh * factor));
+    Image out;
+    ASSERT_EQ(ops::resize(src, dw, dh, true, out), IK_OK);
+    int worst = 0;
+    for (int32_t y = 0; y < dh; ++y) {
+      const std::vector<double> wy = weights(sh, dh, y);
+      for (int32_t x = 0; x < dw; ++x) {
+        const std::vector<double> wx = weights(sw, dw, x);
+        for (int ch = 0; ch < 3; ++ch) {
+          double v = 0;
+          for (int32_t sy = 0; sy < sh; ++sy)
+            if (wy[size_t(sy)] != 0)
+              for (int32_t sx = 0; sx < sw; ++sx) v += wy[size_t(sy)] * wx[size_t(sx)] * src.row(sy)[3 * sx + ch];
+          worst = std::max(worst, std::abs(int(std::lround(v)) - int(out.row(y)[3 * x + ch])));
+        }
+      }
+    }
+    EXPECT_LE(worst, 1);
+  }
+}

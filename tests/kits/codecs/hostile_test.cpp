@@ -107,6 +107,70 @@ TEST(CodecHostile, TruncatedFilesFail) {
   }
 }
 
+// A TIFF of one strip whose data the strip's byte count then cuts to a third: every compression
+// must refuse it, not fill in the rest (fax codes as white, JPEG as grey).
+TEST(CodecHostile, TiffStripsCutShortFail) {
+  struct Case {
+    const char *name;
+    uint16_t compression, photometric, bps, spp;
+  };
+  const Case cases[] = {
+      {"g4", COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1, 1},
+      {"g3", COMPRESSION_CCITTFAX3, PHOTOMETRIC_MINISWHITE, 1, 1},
+      {"jpeg", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 8, 3},
+      {"jpeg_grey", COMPRESSION_JPEG, PHOTOMETRIC_MINISBLACK, 8, 1},
+      {"lzw", COMPRESSION_LZW, PHOTOMETRIC_RGB, 8, 3},
+      {"deflate", COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_RGB, 8, 3},
+      {"packbits", COMPRESSION_PACKBITS, PHOTOMETRIC_RGB, 8, 3},
+  };
+  TempDir dir;
+  const uint32_t w = 96, h = 64;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path(std::string(c.name) + ".tif");
+    TIFF *tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bps);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.spp);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
+    if (c.compression == COMPRESSION_JPEG && c.photometric == PHOTOMETRIC_YCBCR)
+      TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    // shapes that differ from row to row, so that every part of the strip has codes of its own
+    Bytes row((size_t(w) * c.spp * c.bps + 7) / 8);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (size_t i = 0; i < row.size(); ++i)
+        row[i] = c.bps == 1 ? uint8_t((i * 7 + y) % 5 ? 0x0F << (y % 4) : 0xC3) : uint8_t(i * 3 + y * 5 + (i * y) % 7);
+      ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    }
+    TIFFClose(tif);
+    Bytes file = readBytes(path);
+    Image img;
+    ASSERT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_OK) << "the whole file loads";
+    // the strip's byte count, a long in the one directory
+    const uint32_t ifd = uint32_t(file[4] | file[5] << 8 | file[6] << 16 | file[7] << 24);
+    const size_t entries = size_t(file[ifd] | file[ifd + 1] << 8);
+    bool cut = false;
+    for (size_t e = 0; e < entries; ++e) {
+      uint8_t *entry = file.data() + ifd + 2 + 12 * e;
+      if ((entry[0] | entry[1] << 8) != TIFFTAG_STRIPBYTECOUNTS) continue;
+      ASSERT_EQ(entry[2] | entry[3] << 8, TIFF_LONG);
+      const uint32_t count = uint32_t(entry[8] | entry[9] << 8 | entry[10] << 16 | entry[11] << 24), third = count / 3;
+      ASSERT_GT(count, 30u);
+      for (int k = 0; k < 4; ++k) entry[8 + k] = uint8_t(third >> (8 * k));
+      cut = true;
+    }
+    ASSERT_TRUE(cut);
+    seed("tiff", std::string("cut_") + c.name + ".tif", file);
+    EXPECT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_E_FORMAT);
+    EXPECT_TRUE(img.empty());
+  }
+}
+
 // ---------------- sizes ----------------
 
 TEST(CodecHostile, HugeSizesAreRefusedBeforeAllocating) {

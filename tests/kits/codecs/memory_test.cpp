@@ -190,23 +190,41 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
 
 // A run-length bitmap may end its codes at once and leave the rest of the image blank: that loads,
 // and holds only the rows its codes wrote, nor does it spend time on the blank ones (keeping the
-// indexes inside a short palette must not read or write them).
+// indexes inside a short palette must not read or write them), even when the codes jump over
+// them to the far end of the image.
 TEST(CodecMemory, RunLengthBitmapThatEndsEarlyHoldsOnlyWhatItWrote) {
-  // the largest image allowed, 8-bit RLE, two palette entries; ten pixels of index 5 in the bottom
-  // row, then the end
+  // the largest image allowed, 8-bit RLE, two palette entries; ten pixels of index 5 in one row,
+  // then the end
   const uint32_t w = IK_MAX_DIM, h = uint32_t(IK_MAX_PIXELS / IK_MAX_DIM);
-  const Bytes file = Builder{}.str("BM").u32(0).u32(0).u32(62).u32(40).u32(w).u32(h).u16(1).u16(8).u32(1)
-                         .zeros(12).u32(2).u32(0).u8({0, 0, 0, 0, 255, 255, 255, 0}).u8({10, 5, 0, 1}).b;
-  const Cost cost = measured([&] {
-    Image img;
-    const int32_t rc = codec::decodeBmp(file.data(), file.size(), img);
-    if (rc == IK_OK && (img.width != int32_t(w) || img.row(img.height - 1)[9] != 1 || img.row(0)[0] != 0)) return 99;
-    return rc;
-  });
-  EXPECT_EQ(cost.result, IK_OK);
-  EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.2);
-  if (!kSanitized) {
-    EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+  Builder toTop; // deltas of 255 rows up to the last row of the file, the top one of the image
+  for (uint32_t y = 0; y < h - 1; y += 255) toTop.u8({0, 2, 0, int(std::min<uint32_t>(255, h - 1 - y))});
+  struct Case {
+    const char *name;
+    Bytes codes;
+    int32_t row; // the image row the run lands in
+  };
+  const Case cases[] = {
+      {"bottom row", Builder{}.u8({10, 5, 0, 1}).b, int32_t(h) - 1},
+      {"top row after deltas", Builder{toTop}.u8({10, 5, 0, 1}).b, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = Builder{}.str("BM").u32(0).u32(0).u32(62).u32(40).u32(w).u32(h).u16(1).u16(8).u32(1)
+                           .zeros(12).u32(2).u32(0).u8({0, 0, 0, 0, 255, 255, 255, 0}).bytes(c.codes).b;
+    EXPECT_LT(file.size(), 400u);
+    const Cost cost = measured([&] {
+      Image img;
+      const int32_t rc = codec::decodeBmp(file.data(), file.size(), img);
+      if (rc == IK_OK && (img.width != int32_t(w) || img.row(c.row)[9] != 1 || img.row(c.row)[10] != 0 ||
+                          img.row(c.row == 0 ? 1 : 0)[0] != 0))
+        return 99;
+      return rc;
+    });
+    EXPECT_EQ(cost.result, IK_OK);
+    EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.2);
+    if (!kSanitized) {
+      EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+    }
   }
 }
 

@@ -30,6 +30,7 @@ namespace {
 struct ErrorMgr {
   jpeg_error_mgr pub;
   jmp_buf jump;
+  int32_t result; // what the jump reports; 0 for a damaged file
 };
 
 [[noreturn]] void onError(j_common_ptr c) { std::longjmp(reinterpret_cast<ErrorMgr *>(c->err)->jump, 1); }
@@ -48,9 +49,20 @@ void onMessage(j_common_ptr c, int level) {
 void silent(j_common_ptr) {}
 
 // Progressive files may hold any number of scans, each one a pass over the whole image; a
-// hostile file uses that to take forever.
+// hostile file of a few kilobytes uses that to take minutes. Beside a count that no encoder
+// comes near, the scans' total work (scans x image size) is held to what a dozen scans of the
+// largest progressive image libjpeg buffers take (encoders write ten); past it the load fails as
+// out of memory, as an image too large for the kit would.
+constexpr uint64_t maxScanWork = uint64_t(1) << 32;
+
 void onProgress(j_common_ptr c) {
-  if (c->is_decompressor && reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > 500) onError(c);
+  if (!c->is_decompressor) return;
+  const auto *d = reinterpret_cast<j_decompress_ptr>(c);
+  if (d->input_scan_number > 500) onError(c);
+  if (uint64_t(d->input_scan_number) * d->image_width * d->image_height > maxScanWork) {
+    reinterpret_cast<ErrorMgr *>(c->err)->result = IK_E_MEMORY;
+    onError(c);
+  }
 }
 
 void setUp(ErrorMgr &err) {
@@ -233,10 +245,11 @@ int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out) {
   s->cinfo.err = &s->err.pub;
   setUp(s->err);
   if (setjmp(s->err.jump)) {
+    const int32_t result = s->err.result ? s->err.result : IK_E_FORMAT;
     jpeg_destroy_decompress(&s->cinfo);
     std::free(s);
     out.clear();
-    return IK_E_FORMAT;
+    return result;
   }
   jpeg_create_decompress(&s->cinfo);
   j_decompress_ptr ci = &s->cinfo;

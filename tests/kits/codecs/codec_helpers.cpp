@@ -22,6 +22,16 @@ Bytes libjpegEncode(const JpegSpec &spec, const std::function<void(int32_t, uint
   jpeg_set_defaults(&ci);
   jpeg_set_quality(&ci, spec.quality, TRUE);
   if (spec.progressive) jpeg_simple_progression(&ci);
+  ci.arith_code = spec.arithmetic;
+  std::vector<jpeg_scan_info> script;
+  if (spec.manyScans) {
+    for (int c = 0; c < spec.components; ++c) script.push_back({1, {c}, 0, 0, 0, 0});
+    for (int c = 0; c < spec.components; ++c)
+      for (int k = 1; k < 64; ++k)
+        for (int al = 2; al >= 0; --al) script.push_back({1, {c}, k, k, al == 2 ? 0 : al + 1, al});
+    ci.scan_info = script.data();
+    ci.num_scans = int(script.size());
+  }
   jpeg_start_compress(&ci, TRUE);
   std::vector<uint8_t> row(size_t(spec.width) * size_t(spec.components));
   while (ci.next_scanline < ci.image_height) {

@@ -91,6 +91,8 @@ struct JpegSpec {
   int components = 3;
   bool progressive = false;
   int quality = 95;
+  bool arithmetic = false; // arithmetic coding in place of Huffman tables
+  bool manyScans = false;  // progressive, one scan for each bit of each coefficient band
 };
 Bytes libjpegEncode(const JpegSpec &spec, const std::function<void(int32_t, uint8_t *)> &fill);
 // An image's colours as libjpeg writes them (grey samples: the red byte).

@@ -116,11 +116,13 @@ Bytes tiffFile(const std::vector<Tag> &tags, const Bytes &payload) {
   return b.b;
 }
 
-// A JPEG of a small image whose frame header then claims w x h.
-Bytes jpegClaiming(uint16_t w, uint16_t h, bool progressive) {
-  Bytes out = libjpegEncode({8, 8, 3, progressive}, [](int32_t, uint8_t *row) { std::fill(row, row + 24, 128); });
+// A JPEG of a small image (8 x 8 unless the spec says) whose frame header then claims w x h.
+Bytes jpegClaiming(uint16_t w, uint16_t h, JpegSpec small) {
+  const size_t rowBytes = size_t(small.width) * size_t(small.components);
+  Bytes out = libjpegEncode(small, [&](int32_t, uint8_t *row) { std::fill(row, row + rowBytes, 128); });
+  auto frame = [](uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; };
   for (size_t i = 2; i + 9 < out.size(); ++i)
-    if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
+    if (out[i] == 0xFF && frame(out[i + 1])) {
       out[i + 5] = uint8_t(h >> 8);
       out[i + 6] = uint8_t(h);
       out[i + 7] = uint8_t(w >> 8);
@@ -161,8 +163,8 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
       {"tiff deflate tile", codec::decodeTiff, tiffFile(tiffTags(2, 3, 8, true), noise)},
       {"tiff deflate cmyk", codec::decodeTiff, tiffFile(tiffTags(5, 4, 8, false), noise)},
       {"tiff deflate ycbcr", codec::decodeTiff, tiffFile(tiffTags(6, 3, 8, false), noise)},
-      {"jpeg baseline", codec::decodeJpeg, jpegClaiming(kSide, kSide, false)},
-      {"jpeg progressive", codec::decodeJpeg, jpegClaiming(kSide, kSide, true)},
+      {"jpeg baseline", codec::decodeJpeg, jpegClaiming(kSide, kSide, {8, 8, 3, false})},
+      {"jpeg progressive", codec::decodeJpeg, jpegClaiming(kSide, kSide, {8, 8, 3, true})},
       {"bmp packed", codec::decodeBmp,
        Builder{}.u32(40).u32(kSide).u32(kSide).u16(1).u16(24).u32(0).zeros(20).zeros(16).b},
       {"bmp offset 0", codec::decodeBmp,
@@ -184,6 +186,32 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
     EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.5);
     if (!kSanitized) {
       EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+    }
+  }
+}
+
+// Every scan of a progressive file is a pass over the whole image: a file of a few kilobytes with
+// hundreds of scans (here arithmetic-coded, whose decoder reads a flat image from data that ends
+// at once) must be refused as out of memory long before it has made them all, while a small image
+// with as many scans loads.
+TEST(CodecMemory, ProgressiveScansAreHeldToTheirTotalWork) {
+  const JpegSpec manyScans{8, 8, 1, true, 95, true, true};
+  const Bytes claiming = jpegClaiming(8192, 8192, manyScans);
+  JpegSpec smallSpec = manyScans;
+  smallSpec.width = smallSpec.height = 64;
+  const Bytes small = jpegClaiming(64, 64, smallSpec);
+  EXPECT_LT(claiming.size(), 8192u);
+  for (const Bytes *file : {&claiming, &small}) {
+    const bool big = file == &claiming;
+    SCOPED_TRACE(big ? "claiming 8192 x 8192" : "64 x 64");
+    const Cost cost = measured([&] {
+      Image img;
+      return codec::decodeJpeg(file->data(), file->size(), img);
+    });
+    EXPECT_EQ(cost.result, big ? IK_E_MEMORY : IK_OK);
+    EXPECT_LT(cost.seconds, kSanitized ? 30.0 : 5.0);
+    if (!kSanitized && big) { // libjpeg holds the coefficients of the whole image: 128 MB here
+      EXPECT_LT(cost.extraKb, 200 * 1024) << cost.extraKb << " KB";
     }
   }
 }

@@ -180,6 +180,8 @@ struct Layout {
     if (!separate) return 1;
     return std::min<int>(spp, alpha >= 0 ? alpha + 1 : colours());
   }
+  // The planes actually read: kept layouts pass over alpha too.
+  int planesRead() const { return narrow() && separate ? (kind == Kind::Rgb ? 3 : 1) : planesNeeded(); }
 };
 
 // Puts one decoded row of a strip or tile (n pixels from column x0) into image row y, for the
@@ -356,7 +358,7 @@ int32_t readChunks(TIFF *tif, const Layout &l, Image &img) {
                       ((l.kind == Kind::Rgb && l.spp == 3) || (l.kind != Kind::Rgb && l.spp == 1)) &&
                       rowBytes == img.stride;
   // Planes past the ones the image needs (alpha, extra samples) are not read at all.
-  const int planes = narrow && l.separate ? (l.kind == Kind::Rgb ? 3 : 1) : l.planesNeeded();
+  const int planes = l.planesRead();
   // Wide layouts on separate planes need every plane of a chunk at once; the buffers take memory
   // only as far as the chunks really decode.
   std::vector<Pixels> bufs(direct ? 0 : (!narrow && l.separate) ? size_t(planes) : 1);
@@ -403,6 +405,27 @@ int32_t readChunks(TIFF *tif, const Layout &l, Image &img) {
     }
   }
   return IK_OK;
+}
+
+// Separate planes are read one after the other, each a strip or tile at a time; when a plane is
+// one strip, a broken plane behind a whole one would be found only once the whole ones had been
+// decoded into the image (gigabytes of work for a file of a few hundred bytes). So the first row
+// of every plane the image needs is decoded before the image is allocated.
+bool planesStart(TIFF *tif, const Layout &l) {
+  uint32_t cw = l.width;
+  if (TIFFIsTiled(tif) && !TIFFGetField(tif, TIFFTAG_TILEWIDTH, &cw)) return false;
+  const uint64_t rowBytes = (uint64_t(cw) * l.bps + 7) / 8;
+  if (rowBytes == 0 || rowBytes > maxFileSize) return false;
+  Bytes row(static_cast<size_t>(rowBytes));
+  for (int p = 0; p < l.planesRead(); ++p) {
+    const bool ok = cleanly(tif, [&] {
+      const tmsize_t want = tmsize_t(rowBytes);
+      return TIFFIsTiled(tif) ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, 0, 0, 0, uint16_t(p)), row.data(), want) >= want
+                              : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, 0, uint16_t(p)), row.data(), want) >= want;
+    });
+    if (!ok) return false;
+  }
+  return true;
 }
 
 // Layouts the codec does not read itself (subsampled YCbCr, the old JPEG scheme, ...) through
@@ -568,6 +591,7 @@ int32_t readTiff(TIFF *tif, uint64_t fileSize, Image &img) {
     return orient(img, orientation) ? IK_OK : IK_E_MEMORY;
   }
 
+  if (l.separate && !planesStart(tif, l)) return IK_E_FORMAT;
   const bool narrow = l.narrow();
   const int bits = l.kind == Kind::Palette ? (bps == 1 ? 1 : bps == 8 ? 8 : 4)
                    : l.kind == Kind::Grey  ? (!narrow || bps == 8 ? 8 : bps == 1 ? 1 : 4)

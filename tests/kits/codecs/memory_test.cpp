@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tiffio.h>
+
 #include "codec_helpers.h"
 
 using namespace cdt;
@@ -185,6 +187,68 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
     // more loosely there and the memory figure is left out.
     EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.5);
     if (!kSanitized) {
+      EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+    }
+  }
+}
+
+// A planar TIFF whose planes are one strip each, made by libtiff, then one plane's data cut to a
+// few bytes: found before any plane is decoded into the image, where decoding the whole planes
+// ahead of it first took their size several times over. The whole file loads.
+TEST(CodecMemory, PlanarTiffWithABrokenPlaneIsRefusedCheaply) {
+  const uint16_t compression = TIFFIsCODECConfigured(COMPRESSION_LERC) ? COMPRESSION_LERC : COMPRESSION_ADOBE_DEFLATE;
+  const uint32_t side = 8192;
+  TempDir dir;
+  const std::string path = dir.path("planes.tif");
+  TIFF *tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+  {
+    Bytes plane(size_t(side) * side);
+    for (int p = 0; p < 3; ++p) {
+      std::fill(plane.begin(), plane.end(), uint8_t(40 * (p + 1)));
+      ASSERT_GT(TIFFWriteEncodedStrip(tif, uint32_t(p), plane.data(), tmsize_t(plane.size())), 0);
+    }
+  }
+  TIFFClose(tif);
+  const Bytes whole = readBytes(path);
+  // the strips' byte counts: three longs the directory points to
+  const uint32_t ifd = uint32_t(whole[4] | whole[5] << 8 | whole[6] << 16 | whole[7] << 24);
+  size_t counts = 0;
+  for (size_t e = 0; e < size_t(whole[ifd] | whole[ifd + 1] << 8); ++e) {
+    const uint8_t *entry = whole.data() + ifd + 2 + 12 * e;
+    if ((entry[0] | entry[1] << 8) == TIFFTAG_STRIPBYTECOUNTS)
+      counts = size_t(entry[8] | entry[9] << 8 | entry[10] << 16 | entry[11] << 24);
+  }
+  ASSERT_GT(counts, 0u);
+  for (const int broken : {-1, 1, 2}) {
+    SCOPED_TRACE(broken);
+    Bytes file = whole;
+    if (broken >= 0) {
+      uint8_t *count = file.data() + counts + 4 * size_t(broken);
+      ASSERT_GT(count[0] | count[1] << 8 | count[2] << 16, 20);
+      std::memcpy(count, "\x14\0\0\0", 4); // 20 bytes
+    }
+    const Cost cost = measured([&] {
+      Image img;
+      const int32_t rc = codec::decodeTiff(file.data(), file.size(), img);
+      if (rc == IK_OK && colourAt(img, int32_t(side) - 1, int32_t(side) - 1) != Rgb{40, 80, 120}) return 99;
+      return rc;
+    });
+    if (broken < 0) {
+      EXPECT_EQ(cost.result, IK_OK);
+      continue;
+    }
+    EXPECT_EQ(cost.result, IK_E_FORMAT);
+    EXPECT_LT(cost.seconds, kSanitized ? 10.0 : 2.0);
+    if (!kSanitized) { // what the library takes to decode one plane, and no image
       EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
     }
   }

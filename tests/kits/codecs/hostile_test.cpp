@@ -128,16 +128,8 @@ TEST(CodecHostile, TiffStripsCutShortFail) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.path(std::string(c.name) + ".tif");
-    TIFF *tif = TIFFOpen(path.c_str(), "w");
+    TIFF *tif = libtiffCreate(path, {w, h, c.bps, c.spp, c.photometric, c.compression});
     ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bps);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.spp);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
     if (c.compression == COMPRESSION_JPEG && c.photometric == PHOTOMETRIC_YCBCR)
       TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     // shapes that differ from row to row, so that every part of the strip has codes of its own
@@ -151,20 +143,11 @@ TEST(CodecHostile, TiffStripsCutShortFail) {
     Bytes file = readBytes(path);
     Image img;
     ASSERT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_OK) << "the whole file loads";
-    // the strip's byte count, a long in the one directory
-    const uint32_t ifd = uint32_t(file[4] | file[5] << 8 | file[6] << 16 | file[7] << 24);
-    const size_t entries = size_t(file[ifd] | file[ifd + 1] << 8);
-    bool cut = false;
-    for (size_t e = 0; e < entries; ++e) {
-      uint8_t *entry = file.data() + ifd + 2 + 12 * e;
-      if ((entry[0] | entry[1] << 8) != TIFFTAG_STRIPBYTECOUNTS) continue;
-      ASSERT_EQ(entry[2] | entry[3] << 8, TIFF_LONG);
-      const uint32_t count = uint32_t(entry[8] | entry[9] << 8 | entry[10] << 16 | entry[11] << 24), third = count / 3;
-      ASSERT_GT(count, 30u);
-      for (int k = 0; k < 4; ++k) entry[8 + k] = uint8_t(third >> (8 * k));
-      cut = true;
-    }
-    ASSERT_TRUE(cut);
+    uint8_t *count = stripByteCounts(file);
+    ASSERT_NE(count, nullptr);
+    const uint32_t bytes = uint32_t(count[0] | count[1] << 8 | count[2] << 16 | count[3] << 24), third = bytes / 3;
+    ASSERT_GT(bytes, 30u);
+    for (int k = 0; k < 4; ++k) count[k] = uint8_t(third >> (8 * k));
     seed("tiff", std::string("cut_") + c.name + ".tif", file);
     EXPECT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_E_FORMAT);
     EXPECT_TRUE(img.empty());

@@ -200,16 +200,8 @@ TEST(CodecMemory, PlanarTiffWithABrokenPlaneIsRefusedCheaply) {
   const uint32_t side = 8192;
   TempDir dir;
   const std::string path = dir.path("planes.tif");
-  TIFF *tif = TIFFOpen(path.c_str(), "w");
+  TIFF *tif = libtiffCreate(path, {side, side, 8, 3, PHOTOMETRIC_RGB, compression, true});
   ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
   {
     Bytes plane(size_t(side) * side);
     for (int p = 0; p < 3; ++p) {
@@ -219,20 +211,12 @@ TEST(CodecMemory, PlanarTiffWithABrokenPlaneIsRefusedCheaply) {
   }
   TIFFClose(tif);
   const Bytes whole = readBytes(path);
-  // the strips' byte counts: three longs the directory points to
-  const uint32_t ifd = uint32_t(whole[4] | whole[5] << 8 | whole[6] << 16 | whole[7] << 24);
-  size_t counts = 0;
-  for (size_t e = 0; e < size_t(whole[ifd] | whole[ifd + 1] << 8); ++e) {
-    const uint8_t *entry = whole.data() + ifd + 2 + 12 * e;
-    if ((entry[0] | entry[1] << 8) == TIFFTAG_STRIPBYTECOUNTS)
-      counts = size_t(entry[8] | entry[9] << 8 | entry[10] << 16 | entry[11] << 24);
-  }
-  ASSERT_GT(counts, 0u);
   for (const int broken : {-1, 1, 2}) {
     SCOPED_TRACE(broken);
     Bytes file = whole;
     if (broken >= 0) {
-      uint8_t *count = file.data() + counts + 4 * size_t(broken);
+      ASSERT_NE(stripByteCounts(file), nullptr);
+      uint8_t *count = stripByteCounts(file) + 4 * size_t(broken);
       ASSERT_GT(count[0] | count[1] << 8 | count[2] << 16, 20);
       std::memcpy(count, "\x14\0\0\0", 4); // 20 bytes
     }

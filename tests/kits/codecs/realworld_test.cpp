@@ -30,15 +30,8 @@ struct TiffLayout {
 // One uncompressed strip of the given bytes (samples in native order for 16 and 32 bits).
 Bytes rawTiff(const TiffLayout &l, uint32_t w, uint32_t h, const Bytes &pixels, const TempDir &dir) {
   const std::string path = dir.path("raw.tif");
-  TIFF *tif = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bps);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.spp);
+  TIFF *tif = libtiffCreate(path, {w, h, l.bps, l.spp, l.photometric});
   TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, l.format);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
   if (l.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, l.subsampling, l.subsampling);
   if (l.photometric == PHOTOMETRIC_PALETTE) {

@@ -118,7 +118,10 @@ void memUnmap(thandle_t, void *, toff_t) {}
 
 // Hostile files make the library complain; the codec answers with its own result instead.
 int quiet(TIFF *, void *, const char *, const char *, va_list) { return 1; }
-int noteWarning(TIFF *, void *stream, const char *, const char *, va_list) {
+int noteWarning(TIFF *, void *stream, const char *module, const char *, va_list) {
+  // The old JPEG scheme settles a disagreement between its tags and its data on its first read,
+  // and says so: that is no damage.
+  if (module && std::strcmp(module, "OJPEGSubsamplingCorrect") == 0) return 1;
   auto *m = static_cast<Stream *>(stream);
   if (m->watching) m->warned = true;
   return 1;

@@ -89,6 +89,7 @@ struct Piece {
 struct Plan {
   std::vector<Piece> pieces;
   bool addEnd = false; // the primary image ends without its end marker: one is added
+  bool cut = false;    // the file ends inside the scans, before any end marker
 };
 
 inline size_t be16(const uint8_t *p) { return size_t(p[0]) << 8 | p[1]; }
@@ -163,6 +164,7 @@ void planStream(const uint8_t *d, size_t n, Plan &plan) {
       q = nextMarker(d, n, q, false);
       if (q >= n) {
         plan.pieces.push_back({pos, n});
+        plan.cut = true;
         return;
       }
       const uint8_t c = d[q + 1];
@@ -240,6 +242,10 @@ int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out) {
   // Made before the jump target and not changed after it.
   Plan plan;
   planStream(data, size, plan);
+  // libjpeg would refuse such a file too, but only once it met the end: after decoding every scan
+  // into the whole image, which for a progressive file of a few hundred bytes claiming a large
+  // image takes seconds and gigabytes.
+  if (plan.cut) return IK_E_FORMAT;
   auto *s = static_cast<ReadState *>(std::calloc(1, sizeof(ReadState)));
   if (!s) return IK_E_MEMORY;
   s->cinfo.err = &s->err.pub;

@@ -167,6 +167,13 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
       {"tiff deflate ycbcr", codec::decodeTiff, tiffFile(tiffTags(6, 3, 8, false), noise)},
       {"jpeg baseline", codec::decodeJpeg, jpegClaiming(kSide, kSide, {8, 8, 3, false})},
       {"jpeg progressive", codec::decodeJpeg, jpegClaiming(kSide, kSide, {8, 8, 3, true})},
+      // arithmetic coding reads a flat image out of data that ends at once; here the file then
+      // ends before its end marker, which libjpeg met only after decoding every scan
+      {"jpeg arithmetic progressive, cut", codec::decodeJpeg, [] {
+         Bytes b = jpegClaiming(kSide, kSide, {8, 8, 3, true, 95, true});
+         b.resize(b.size() - 2);
+         return b;
+       }()},
       {"bmp packed", codec::decodeBmp,
        Builder{}.u32(40).u32(kSide).u32(kSide).u16(1).u16(24).u32(0).zeros(20).zeros(16).b},
       {"bmp offset 0", codec::decodeBmp,

@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -84,10 +85,31 @@ struct WriteState {
 
 struct Piece {
   size_t begin, end;
+  bool zeros = false; // no bytes of the file: the zero bytes an arithmetic scan may read (below)
 };
+
+// An arithmetic decoder that meets a marker inside a scan goes on as if zero bytes followed, and
+// says nothing: encoders end their scans so, leaving out the last zero bytes. A scan whose data
+// was cut out therefore decodes into an invented rest without a warning. So after each scan's
+// data the decoder is given zero bytes of our own, as many as a whole scan can have left out,
+// before the marker; a scan that asks for more has lost its data. A first scan (and every scan of
+// a sequential file) codes each block with adaptive decisions, which cost next to nothing where
+// the image is flat: a few bytes, and some thousandths of a byte a block, are left out at most.
+// A refinement scan codes one bit of each block or coefficient at even odds, so that a black
+// image may rightly leave out an eighth of a byte a block: it gets what it asks for.
+size_t zerosAllowed(j_decompress_ptr ci) {
+  if (ci->Ah != 0) return 0; // as many as asked for
+  uint64_t blocks = 0;
+  for (int i = 0; i < ci->comps_in_scan; ++i)
+    blocks += uint64_t(ci->cur_comp_info[i]->width_in_blocks) * ci->cur_comp_info[i]->height_in_blocks;
+  return size_t(64 + blocks / 4096);
+}
+
+inline bool arithmeticFrame(uint8_t m) { return m == 0xC9 || m == 0xCA || m == 0xCB || (m >= 0xCD && m <= 0xCF); }
 
 struct Plan {
   std::vector<Piece> pieces;
+  bool arithmetic = false;
   bool addEnd = false; // the primary image ends without its end marker: one is added
   bool cut = false;    // the file ends inside the scans, before any end marker
 };
@@ -154,12 +176,14 @@ void planStream(const uint8_t *d, size_t n, Plan &plan) {
     }
     if (m != 0xDA) {
       if (!whole) break; // a damaged table: libjpeg judges it
+      if (arithmeticFrame(m)) plan.arithmetic = true;
       plan.pieces.push_back({pos, end});
       pos = end;
       continue;
     }
     // The scans: on to the primary image's end marker, or to the start of a next image.
     size_t q = std::min(end, n);
+    bool afterData = true; // the next marker ends a scan's data
     for (;;) {
       q = nextMarker(d, n, q, false);
       if (q >= n) {
@@ -168,6 +192,12 @@ void planStream(const uint8_t *d, size_t n, Plan &plan) {
         return;
       }
       const uint8_t c = d[q + 1];
+      if (afterData && plan.arithmetic) {
+        plan.pieces.push_back({pos, q});
+        plan.pieces.push_back({0, 0, true});
+        pos = q;
+      }
+      afterData = c == 0xDA;
       if (c == 0xD9) {
         plan.pieces.push_back({pos, q + 2});
         return;
@@ -190,15 +220,41 @@ struct PieceSource {
   const Piece *pieces;
   size_t count, next;
   bool addEnd;
+  size_t zerosLeft; // of the scan's allowance, past the bytes in the buffer
 };
 
 void noop(j_decompress_ptr) {}
 
+// The next zero bytes of the scan's allowance into the buffer; false when none are left.
+bool giveZeros(PieceSource *s, j_decompress_ptr ci) {
+  static const JOCTET zeros[4096] = {};
+  size_t n = sizeof zeros;
+  if (ci->Ah == 0) {
+    if (s->zerosLeft == 0) return false;
+    n = std::min(n, s->zerosLeft);
+    s->zerosLeft -= n;
+  }
+  s->pub.next_input_byte = zeros;
+  s->pub.bytes_in_buffer = n;
+  return true;
+}
+
 boolean fillPiece(j_decompress_ptr ci) {
   static const JOCTET endMarker[2] = {0xFF, 0xD9};
   auto *s = reinterpret_cast<PieceSource *>(ci->src);
+  // Zero bytes asked for while the scan still has rows to decode go to the decoder; once the scan
+  // is whole, the marker reader passes over what is left of them.
+  if (s->next > 0 && s->pieces[s->next - 1].zeros && ci->input_iMCU_row < ci->total_iMCU_rows) {
+    if (!giveZeros(s, ci)) WARNMS(ci, JWRN_HIT_MARKER); // the scan lost data: a failed load (onMessage)
+    return TRUE;
+  }
   while (s->next < s->count) {
     const Piece &p = s->pieces[s->next++];
+    if (p.zeros) {
+      s->zerosLeft = zerosAllowed(ci);
+      giveZeros(s, ci);
+      return TRUE;
+    }
     if (p.end <= p.begin) continue;
     s->pub.next_input_byte = s->data + p.begin;
     s->pub.bytes_in_buffer = p.end - p.begin;

@@ -154,6 +154,50 @@ TEST(CodecHostile, TiffStripsCutShortFail) {
   }
 }
 
+// An arithmetic-coded JPEG whose first scan keeps a third of its data, the rest of the file
+// following as it was: that decoder reads on as if zeros followed, so the file must be refused by
+// how much it asks for. Encoders leave out a scan's last zero bytes, so that a large flat image
+// rightly asks for some and loads.
+TEST(CodecHostile, ArithmeticJpegScanCutShortFails) {
+  auto busy = [](int32_t w, int components) {
+    return [=](int32_t y, uint8_t *row) {
+      for (int32_t x = 0; x < w * components; ++x) row[x] = uint8_t(x * 7 + y * 13 + (x * y) % 11);
+    };
+  };
+  struct Case {
+    const char *name;
+    JpegSpec spec;
+  };
+  const Case cases[] = {
+      {"sequential", {256, 192, 3, false, 90, true}},
+      {"sequential grey", {256, 192, 1, false, 90, true}},
+      {"progressive", {256, 192, 3, true, 90, true}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = libjpegEncode(c.spec, busy(c.spec.width, c.spec.components));
+    Image img;
+    ASSERT_EQ(codec::decodeJpeg(file.data(), file.size(), img), IK_OK) << "the whole file loads";
+    size_t sos = 2;
+    while (sos + 3 < file.size() && !(file[sos] == 0xFF && file[sos + 1] == 0xDA)) ++sos;
+    const size_t data = sos + 2 + size_t(file[sos + 2] << 8 | file[sos + 3]);
+    size_t end = data; // the marker after the scan's data
+    while (end + 1 < file.size() && !(file[end] == 0xFF && file[end + 1] != 0 && (file[end + 1] & 0xF8) != 0xD0)) ++end;
+    ASSERT_GT(end - data, 300u);
+    Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(data + (end - data) / 3));
+    cut.insert(cut.end(), file.begin() + std::ptrdiff_t(end), file.end());
+    seed("jpeg", std::string("arith_cut_") + c.name + ".jpg", cut);
+    EXPECT_EQ(codec::decodeJpeg(cut.data(), cut.size(), img), IK_E_FORMAT);
+    EXPECT_TRUE(img.empty());
+  }
+  for (const bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "flat, progressive" : "flat");
+    const Bytes flat = libjpegEncode({4096, 4096, 1, progressive, 90, true}, [](int32_t, uint8_t *row) { std::fill(row, row + 4096, 0); });
+    Image img;
+    EXPECT_EQ(codec::decodeJpeg(flat.data(), flat.size(), img), IK_OK);
+  }
+}
+
 // ---------------- sizes ----------------
 
 TEST(CodecHostile, HugeSizesAreRefusedBeforeAllocating) {

@@ -11,10 +11,10 @@
 // with longjmp. Everything the jump may leave behind lives in one calloc'ed block of plain C
 // data, which the landing side frees; no object with a destructor is alive between setjmp and
 // longjmp, and no local that changes after setjmp is read after the jump.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -85,7 +85,7 @@ struct WriteState {
 
 struct Piece {
   size_t begin, end;
-  bool zeros = false; // no bytes of the file: the zero bytes an arithmetic scan may read (below)
+  bool zeros = false; // no bytes of the file: the zero bytes an arithmetic scan may read
 };
 
 // An arithmetic decoder that meets a marker inside a scan goes on as if zero bytes followed, and

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,7 +17,10 @@ inline unsigned workerCount() {
 }
 
 // Calls body(firstRow, endRow) over [0, rows) in bands. workPerRow is a rough cost (pixels a row)
-// used to decide whether threads are worth starting.
+// used to decide whether threads are worth starting. A band that throws (an allocation that
+// fails) does not end the process: every band still runs to its end or its own throw, every
+// thread is joined, and the first exception caught is thrown again here, on the caller's thread,
+// where the exported call turns it into its failure result.
 template <class F> void parallelRows(int32_t rows, int64_t workPerRow, F &&body) {
   const int64_t total = int64_t(rows) * std::max<int64_t>(1, workPerRow);
   unsigned n = workerCount();
@@ -24,6 +29,16 @@ template <class F> void parallelRows(int32_t rows, int64_t workPerRow, F &&body)
     return;
   }
   n = unsigned(std::min<int64_t>(n, rows));
+  std::mutex guard;
+  std::exception_ptr first;
+  auto run = [&](int32_t a, int32_t b) noexcept {
+    try {
+      body(a, b);
+    } catch (...) {
+      const std::lock_guard g(guard);
+      if (!first) first = std::current_exception();
+    }
+  };
   std::vector<std::thread> pool;
   pool.reserve(n - 1);
   const int32_t band = (rows + int32_t(n) - 1) / int32_t(n);
@@ -31,14 +46,15 @@ template <class F> void parallelRows(int32_t rows, int64_t workPerRow, F &&body)
     const int32_t a = int32_t(t) * band, b = std::min(rows, a + band);
     if (a >= b) continue;
     try {
-      pool.emplace_back([&body, a, b] { body(a, b); });
+      pool.emplace_back([&run, a, b] { run(a, b); });
     } catch (...) {
       // No thread to be had: this band runs here.
-      body(a, b);
+      run(a, b);
     }
   }
-  body(int32_t(0), std::min(rows, band));
+  run(int32_t(0), std::min(rows, band));
   for (auto &th : pool) th.join();
+  if (first) std::rethrow_exception(first);
 }
 
 } // namespace ik

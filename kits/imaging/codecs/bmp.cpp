@@ -3,6 +3,7 @@
 // header, as a packed bitmap beginning with its info header.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bytes.h"
 #include "codec.h"
@@ -39,16 +40,17 @@ struct Channel {
 
 // Decodes RLE8 or RLE4 data into image rows (rows already top-down via rowOf). Pixels the codes
 // skip stay index 0. Fails when the data ends before the end-of-bitmap code and before the last
-// row has been reached. reached tells how many file rows, from the first, the codes came to.
-bool decodeRle(const uint8_t *p, size_t n, bool four, Image &img, bool topDown, int32_t &reached) {
+// row has been reached. written gets the image rows the codes wrote pixels into, each once.
+bool decodeRle(const uint8_t *p, size_t n, bool four, Image &img, bool topDown, std::vector<int32_t> &written) {
   const int32_t w = img.width, h = img.height;
-  int32_t x = 0, y = 0; // y counts file rows
+  int32_t x = 0, y = 0; // y counts file rows, which only ever go on
   size_t i = 0;
   auto rowPtr = [&](int32_t fy) {
-    reached = std::max(reached, fy + 1);
-    return img.row(topDown ? fy : h - 1 - fy);
+    const int32_t row = topDown ? fy : h - 1 - fy;
+    if (written.empty() || written.back() != row) written.push_back(row);
+    return img.row(row);
   };
-  reached = 0;
+  written.clear();
   while (y < h) {
     if (i + 2 > n) return false;
     const uint8_t count = p[i], value = p[i + 1];
@@ -218,11 +220,11 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
   const size_t avail = size - bitsOffset;
   const int32_t w = out.width, hgt = out.height;
 
-  // the rows the pixels may have reached, which alone can hold an index past the palette: the
-  // blank rows a run-length file leaves are not even read, so that they take neither memory nor time
-  int32_t filled = hgt;
+  // the rows the codes wrote, which alone can hold an index past the palette: the blank rows a
+  // run-length file leaves are not even read, so that they take neither memory nor time
+  std::vector<int32_t> written;
   if (rle) {
-    if (!decodeRle(bits, avail, compression == BiRle4, out, topDown, filled)) {
+    if (!decodeRle(bits, avail, compression == BiRle4, out, topDown, written)) {
       out.clear();
       return IK_E_FORMAT;
     }
@@ -266,7 +268,14 @@ int32_t decodeBmp(const uint8_t *data, size_t size, Image &out) {
       }
     }
   }
-  if (out.indexed()) clampIndexes(out, entries, topDown ? 0 : hgt - filled, filled);
+  if (out.indexed()) {
+    if (rle) {
+      clampIndexes(out, entries, 0, 0); // the palette alone
+      for (const int32_t y : written) clampIndexes(out, entries, y, 1);
+    } else {
+      clampIndexes(out, entries);
+    }
+  }
   return IK_OK;
 }
 

@@ -11,6 +11,7 @@
 // with longjmp. Everything the jump may leave behind lives in one calloc'ed block of plain C
 // data, which the landing side frees; no object with a destructor is alive between setjmp and
 // longjmp, and no local that changes after setjmp is read after the jump.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ namespace {
 struct ErrorMgr {
   jpeg_error_mgr pub;
   jmp_buf jump;
+  int32_t result; // what the jump reports; 0 for a damaged file
 };
 
 [[noreturn]] void onError(j_common_ptr c) { std::longjmp(reinterpret_cast<ErrorMgr *>(c->err)->jump, 1); }
@@ -48,9 +50,20 @@ void onMessage(j_common_ptr c, int level) {
 void silent(j_common_ptr) {}
 
 // Progressive files may hold any number of scans, each one a pass over the whole image; a
-// hostile file uses that to take forever.
+// hostile file of a few kilobytes uses that to take minutes. Beside a count that no encoder
+// comes near, the scans' total work (scans x image size) is held to what a dozen scans of the
+// largest progressive image libjpeg buffers take (encoders write ten); past it the load fails as
+// out of memory, as an image too large for the kit would.
+constexpr uint64_t maxScanWork = uint64_t(1) << 32;
+
 void onProgress(j_common_ptr c) {
-  if (c->is_decompressor && reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > 500) onError(c);
+  if (!c->is_decompressor) return;
+  const auto *d = reinterpret_cast<j_decompress_ptr>(c);
+  if (d->input_scan_number > 500) onError(c);
+  if (uint64_t(d->input_scan_number) * d->image_width * d->image_height > maxScanWork) {
+    reinterpret_cast<ErrorMgr *>(c->err)->result = IK_E_MEMORY;
+    onError(c);
+  }
 }
 
 void setUp(ErrorMgr &err) {
@@ -72,11 +85,33 @@ struct WriteState {
 
 struct Piece {
   size_t begin, end;
+  bool zeros = false; // no bytes of the file: the zero bytes an arithmetic scan may read
 };
+
+// An arithmetic decoder that meets a marker inside a scan goes on as if zero bytes followed, and
+// says nothing: encoders end their scans so, leaving out the last zero bytes. A scan whose data
+// was cut out therefore decodes into an invented rest without a warning. So after each scan's
+// data the decoder is given zero bytes of our own, as many as a whole scan can have left out,
+// before the marker; a scan that asks for more has lost its data. A first scan (and every scan of
+// a sequential file) codes each block with adaptive decisions, which cost next to nothing where
+// the image is flat: a few bytes, and some thousandths of a byte a block, are left out at most.
+// A refinement scan codes one bit of each block or coefficient at even odds, so that a black
+// image may rightly leave out an eighth of a byte a block: it gets what it asks for.
+size_t zerosAllowed(j_decompress_ptr ci) {
+  if (ci->Ah != 0) return 0; // as many as asked for
+  uint64_t blocks = 0;
+  for (int i = 0; i < ci->comps_in_scan; ++i)
+    blocks += uint64_t(ci->cur_comp_info[i]->width_in_blocks) * ci->cur_comp_info[i]->height_in_blocks;
+  return size_t(64 + blocks / 4096);
+}
+
+inline bool arithmeticFrame(uint8_t m) { return m == 0xC9 || m == 0xCA || m == 0xCB || (m >= 0xCD && m <= 0xCF); }
 
 struct Plan {
   std::vector<Piece> pieces;
+  bool arithmetic = false;
   bool addEnd = false; // the primary image ends without its end marker: one is added
+  bool cut = false;    // the file ends inside the scans, before any end marker
 };
 
 inline size_t be16(const uint8_t *p) { return size_t(p[0]) << 8 | p[1]; }
@@ -141,19 +176,28 @@ void planStream(const uint8_t *d, size_t n, Plan &plan) {
     }
     if (m != 0xDA) {
       if (!whole) break; // a damaged table: libjpeg judges it
+      if (arithmeticFrame(m)) plan.arithmetic = true;
       plan.pieces.push_back({pos, end});
       pos = end;
       continue;
     }
     // The scans: on to the primary image's end marker, or to the start of a next image.
     size_t q = std::min(end, n);
+    bool afterData = true; // the next marker ends a scan's data
     for (;;) {
       q = nextMarker(d, n, q, false);
       if (q >= n) {
         plan.pieces.push_back({pos, n});
+        plan.cut = true;
         return;
       }
       const uint8_t c = d[q + 1];
+      if (afterData && plan.arithmetic) {
+        plan.pieces.push_back({pos, q});
+        plan.pieces.push_back({0, 0, true});
+        pos = q;
+      }
+      afterData = c == 0xDA;
       if (c == 0xD9) {
         plan.pieces.push_back({pos, q + 2});
         return;
@@ -176,15 +220,41 @@ struct PieceSource {
   const Piece *pieces;
   size_t count, next;
   bool addEnd;
+  size_t zerosLeft; // of the scan's allowance, past the bytes in the buffer
 };
 
 void noop(j_decompress_ptr) {}
 
+// The next zero bytes of the scan's allowance into the buffer; false when none are left.
+bool giveZeros(PieceSource *s, j_decompress_ptr ci) {
+  static const JOCTET zeros[4096] = {};
+  size_t n = sizeof zeros;
+  if (ci->Ah == 0) {
+    if (s->zerosLeft == 0) return false;
+    n = std::min(n, s->zerosLeft);
+    s->zerosLeft -= n;
+  }
+  s->pub.next_input_byte = zeros;
+  s->pub.bytes_in_buffer = n;
+  return true;
+}
+
 boolean fillPiece(j_decompress_ptr ci) {
   static const JOCTET endMarker[2] = {0xFF, 0xD9};
   auto *s = reinterpret_cast<PieceSource *>(ci->src);
+  // Zero bytes asked for while the scan still has rows to decode go to the decoder; once the scan
+  // is whole, the marker reader passes over what is left of them.
+  if (s->next > 0 && s->pieces[s->next - 1].zeros && ci->input_iMCU_row < ci->total_iMCU_rows) {
+    if (!giveZeros(s, ci)) WARNMS(ci, JWRN_HIT_MARKER); // the scan lost data: a failed load (onMessage)
+    return TRUE;
+  }
   while (s->next < s->count) {
     const Piece &p = s->pieces[s->next++];
+    if (p.zeros) {
+      s->zerosLeft = zerosAllowed(ci);
+      giveZeros(s, ci);
+      return TRUE;
+    }
     if (p.end <= p.begin) continue;
     s->pub.next_input_byte = s->data + p.begin;
     s->pub.bytes_in_buffer = p.end - p.begin;
@@ -228,15 +298,20 @@ int32_t decodeJpeg(const uint8_t *data, size_t size, Image &out) {
   // Made before the jump target and not changed after it.
   Plan plan;
   planStream(data, size, plan);
+  // libjpeg would refuse such a file too, but only once it met the end: after decoding every scan
+  // into the whole image, which for a progressive file of a few hundred bytes claiming a large
+  // image takes seconds and gigabytes.
+  if (plan.cut) return IK_E_FORMAT;
   auto *s = static_cast<ReadState *>(std::calloc(1, sizeof(ReadState)));
   if (!s) return IK_E_MEMORY;
   s->cinfo.err = &s->err.pub;
   setUp(s->err);
   if (setjmp(s->err.jump)) {
+    const int32_t result = s->err.result ? s->err.result : IK_E_FORMAT;
     jpeg_destroy_decompress(&s->cinfo);
     std::free(s);
     out.clear();
-    return IK_E_FORMAT;
+    return result;
   }
   jpeg_create_decompress(&s->cinfo);
   j_decompress_ptr ci = &s->cinfo;

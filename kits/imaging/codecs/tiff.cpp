@@ -1,6 +1,7 @@
 // TIFF files through libtiff. The first image of a file is read from its strips or tiles in any
-// of the library's compressions, a strip or tile at a time: palette and grey images keep their
-// depth (2 bits widen to 4); grey of more than 8 bits, signed or floating-point grey, 16-bit RGB,
+// of the library's compressions, a strip or tile at a time: palette images and grey of 1, 2 or 4
+// bits keep their depth (2 bits widen to 4); grey of any other depth from 3 to 16 bits (or of 32),
+// signed or floating-point grey, 16-bit RGB,
 // CMYK and CIE L*a*b* are reduced to 8-bit grey or 24-bit colour, rounding to the nearest level;
 // premultiplied alpha is taken out of the colours and any other alpha sample is passed over.
 // Layouts the codec does not know (subsampled YCbCr, ...) go through the library's RGBA reader.
@@ -37,6 +38,9 @@ struct Stream {
   uint64_t pos = 0;
   uint64_t writeBackFrom = 0; // writing a file: what the system was not yet asked to write back
   bool failed = false;        // a write the stream refused (memory, disk)
+  // While pixel data decodes, a codec's warning means data that ended early or is damaged (a
+  // fax or JPEG strip cut short, which the codec fills in white or grey and calls a success).
+  bool watching = false, warned = false;
   uint64_t length() const { return fd >= 0 ? fileEnd : out ? out->size() : size; }
 };
 
@@ -121,12 +125,20 @@ void memUnmap(thandle_t, void *, toff_t) {}
 
 // Hostile files make the library complain; the codec answers with its own result instead.
 int quiet(TIFF *, void *, const char *, const char *, va_list) { return 1; }
+int noteWarning(TIFF *, void *stream, const char *module, const char *, va_list) {
+  // The old JPEG scheme settles a disagreement between its tags and its data on its first read,
+  // and says so: that is no damage.
+  if (module && std::strcmp(module, "OJPEGSubsamplingCorrect") == 0) return 1;
+  auto *m = static_cast<Stream *>(stream);
+  if (m->watching) m->warned = true;
+  return 1;
+}
 
 TIFF *openStream(Stream &m, const char *mode) {
   TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
   if (!opts) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(opts, quiet, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(opts, quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(opts, noteWarning, &m);
   TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(maxFileSize));
   TIFF *tif = TIFFClientOpenExt("image", mode, &m, memRead, memWrite, memSeek, memClose, memSize, memMap,
                                 memUnmap, opts);
@@ -143,6 +155,16 @@ struct Closer {
 
 // ---- reading ----
 
+// Runs a read of pixel data; true when it succeeded without a warning from the codec.
+template <class F> bool cleanly(TIFF *tif, F &&read) {
+  auto *m = static_cast<Stream *>(TIFFClientdata(tif));
+  m->watching = true;
+  m->warned = false;
+  const bool ok = read();
+  m->watching = false;
+  return ok && !m->warned;
+}
+
 enum class Kind { Palette, Grey, Rgb, Cmyk, Lab };
 
 struct Layout {
@@ -155,11 +177,12 @@ struct Layout {
   bool iccLab = false;   // Lab: a and b stored offset by half their range rather than signed
 
   int colours() const { return kind == Kind::Cmyk ? 4 : (kind == Kind::Rgb || kind == Kind::Lab) ? 3 : 1; }
-  // Palette indexes, grey of up to 8 bits and 8-bit RGB are kept as the file holds them; every
-  // other layout goes through rows of 16-bit samples.
+  // Palette indexes, grey of 1, 2, 4 or 8 bits and 8-bit RGB are kept as the file holds them;
+  // every other layout (grey of 3, 5, 6 or 7 bits among them) goes through rows of 16-bit samples.
   bool narrow() const {
     if (kind == Kind::Palette) return true;
-    if (kind == Kind::Grey && bps < 8 && spp == 1 && format == SAMPLEFORMAT_UINT) return true;
+    if (kind == Kind::Grey && (bps == 1 || bps == 2 || bps == 4) && spp == 1 && format == SAMPLEFORMAT_UINT)
+      return true;
     return (kind == Kind::Grey || kind == Kind::Rgb) && bps == 8 && format == SAMPLEFORMAT_UINT && alpha < 0;
   }
   // The planes a separate-plane file must be read for; the others (extra samples) are passed over.
@@ -167,6 +190,8 @@ struct Layout {
     if (!separate) return 1;
     return std::min<int>(spp, alpha >= 0 ? alpha + 1 : colours());
   }
+  // The planes actually read: kept layouts pass over alpha too.
+  int planesRead() const { return narrow() && separate ? (kind == Kind::Rgb ? 3 : 1) : planesNeeded(); }
 };
 
 // Puts one decoded row of a strip or tile (n pixels from column x0) into image row y, for the
@@ -417,7 +442,7 @@ int32_t readChunks(TIFF *tif, const Layout &l, Image &img) {
                       ((l.kind == Kind::Rgb && l.spp == 3) || (l.kind != Kind::Rgb && l.spp == 1)) &&
                       rowBytes == img.stride;
   // Planes past the ones the image needs (alpha, extra samples) are not read at all.
-  const int planes = narrow && l.separate ? (l.kind == Kind::Rgb ? 3 : 1) : l.planesNeeded();
+  const int planes = l.planesRead();
   // Wide layouts on separate planes need every plane of a chunk at once; the buffers take memory
   // only as far as the chunks really decode.
   std::vector<Pixels> bufs(direct ? 0 : (!narrow && l.separate) ? size_t(planes) : 1);
@@ -425,11 +450,13 @@ int32_t readChunks(TIFF *tif, const Layout &l, Image &img) {
   std::vector<uint16_t> wide(narrow ? 0 : size_t(cw) * l.spp);
   const int bpp = img.bytesPerPixel();
   auto readChunk = [&](uint32_t x0, uint32_t y0, uint32_t rows, int p, uint8_t *into) {
-    if (tiled)
-      return TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, uint16_t(p)), into, tmsize_t(chunkBytes)) >=
-             tmsize_t(chunkBytes);
-    const tmsize_t want = tmsize_t(rowBytes * rows);
-    return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, uint16_t(p)), into, want) >= want;
+    return cleanly(tif, [&] {
+      if (tiled)
+        return TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, uint16_t(p)), into, tmsize_t(chunkBytes)) >=
+               tmsize_t(chunkBytes);
+      const tmsize_t want = tmsize_t(rowBytes * rows);
+      return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, uint16_t(p)), into, want) >= want;
+    });
   };
   for (uint32_t y0 = 0; y0 < l.height; y0 += ch) {
     const uint32_t rows = std::min(ch, l.height - y0);
@@ -464,6 +491,27 @@ int32_t readChunks(TIFF *tif, const Layout &l, Image &img) {
   return IK_OK;
 }
 
+// Separate planes are read one after the other, each a strip or tile at a time; when a plane is
+// one strip, a broken plane behind a whole one would be found only once the whole ones had been
+// decoded into the image (gigabytes of work for a file of a few hundred bytes). So the first row
+// of every plane the image needs is decoded before the image is allocated.
+bool planesStart(TIFF *tif, const Layout &l) {
+  uint32_t cw = l.width;
+  if (TIFFIsTiled(tif) && !TIFFGetField(tif, TIFFTAG_TILEWIDTH, &cw)) return false;
+  const uint64_t rowBytes = (uint64_t(cw) * l.bps + 7) / 8;
+  if (rowBytes == 0 || rowBytes > maxFileSize) return false;
+  Bytes row(static_cast<size_t>(rowBytes));
+  for (int p = 0; p < l.planesRead(); ++p) {
+    const bool ok = cleanly(tif, [&] {
+      const tmsize_t want = tmsize_t(rowBytes);
+      return TIFFIsTiled(tif) ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, 0, 0, 0, uint16_t(p)), row.data(), want) >= want
+                              : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, 0, uint16_t(p)), row.data(), want) >= want;
+    });
+    if (!ok) return false;
+  }
+  return true;
+}
+
 // Layouts the codec does not read itself (subsampled YCbCr, the old JPEG scheme, ...) through
 // the library's RGBA reader, a band of strips or tiles at a time.
 int32_t readRgba(TIFF *tif, uint32_t w, uint32_t h, Image &img) {
@@ -494,7 +542,7 @@ int32_t readRgba(TIFF *tif, uint32_t w, uint32_t h, Image &img) {
     const uint32_t rows = std::min(band, h - y0);
     rgba.row_offset = int(y0);
     rgba.col_offset = 0;
-    if (!TIFFRGBAImageGet(&rgba, px, w, rows)) return IK_E_FORMAT;
+    if (!cleanly(tif, [&] { return TIFFRGBAImageGet(&rgba, px, w, rows) != 0; })) return IK_E_FORMAT;
     for (uint32_t r = 0; r < rows; ++r) {
       const uint32_t *s = px + size_t(r) * w;
       uint8_t *d = img.row(int32_t(y0 + r));
@@ -567,8 +615,21 @@ int32_t readTiff(TIFF *tif, const Stream &m, Image &img) {
   // small file cannot make us allocate for a large image it does not hold.
   if (compression == COMPRESSION_NONE) {
     const bool separate = planar == PLANARCONFIG_SEPARATE;
-    const uint64_t row = (uint64_t(w) * (separate ? 1 : spp) * bps + 7) / 8;
-    if (row * h * (separate ? spp : 1) > fileSize) return IK_E_FORMAT;
+    uint16_t sh = 1, sv = 1;
+    if (photometric == PHOTOMETRIC_YCBCR && !separate && spp == 3)
+      TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &sh, &sv);
+    auto oneOf124 = [](uint16_t v) { return v == 1 || v == 2 || v == 4; };
+    uint64_t need;
+    if (oneOf124(sh) && oneOf124(sv) && sh * sv > 1) {
+      // Subsampled YCbCr: each block of sh x sv pixels holds its sh * sv luma samples and one
+      // pair of chroma samples; the blocks cover the image rounded up to whole blocks.
+      const uint64_t across = (uint64_t(w) + sh - 1) / sh, down = (uint64_t(h) + sv - 1) / sv;
+      need = (across * (uint64_t(sh) * sv + 2) * bps + 7) / 8 * down;
+    } else {
+      const uint64_t row = (uint64_t(w) * (separate ? 1 : spp) * bps + 7) / 8;
+      need = row * h * (separate ? spp : 1);
+    }
+    if (need > fileSize) return IK_E_FORMAT;
   }
 
   if (photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
@@ -615,6 +676,7 @@ int32_t readTiff(TIFF *tif, const Stream &m, Image &img) {
     return orient(img, orientation) ? IK_OK : IK_E_MEMORY;
   }
 
+  if (l.separate && !planesStart(tif, l)) return IK_E_FORMAT;
   const bool narrow = l.narrow();
   const int bits = l.kind == Kind::Palette ? (bps == 1 ? 1 : bps == 8 ? 8 : 4)
                    : l.kind == Kind::Grey  ? (!narrow || bps == 8 ? 8 : bps == 1 ? 1 : 4)

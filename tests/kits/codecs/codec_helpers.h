@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <tiffio.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,10 +92,26 @@ struct JpegSpec {
   int components = 3;
   bool progressive = false;
   int quality = 95;
+  bool arithmetic = false; // arithmetic coding in place of Huffman tables
+  bool manyScans = false;  // progressive, one scan for each bit of each coefficient band
 };
 Bytes libjpegEncode(const JpegSpec &spec, const std::function<void(int32_t, uint8_t *)> &fill);
 // An image's colours as libjpeg writes them (grey samples: the red byte).
 Bytes jpegOf(const Image &img, bool progressive, bool grey = false);
+
+// A TIFF opened for writing by libtiff with the fields every test file sets: one strip of
+// rowsPerStrip rows (all of them when 0), samples contiguous unless separate.
+struct TiffFields {
+  uint32_t width, height;
+  uint16_t bps, spp, photometric;
+  uint16_t compression = 1; // none
+  bool separate = false;
+  uint32_t rowsPerStrip = 0;
+};
+TIFF *libtiffCreate(const std::string &path, const TiffFields &f);
+// The first of the strip byte counts (little-endian longs) in the first directory of a
+// little-endian TIFF, where a test cuts them; null when the file has none.
+uint8_t *stripByteCounts(Bytes &file);
 
 // Little-endian byte building for hand-made files.
 struct Builder {

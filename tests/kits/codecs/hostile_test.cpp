@@ -107,6 +107,97 @@ TEST(CodecHostile, TruncatedFilesFail) {
   }
 }
 
+// A TIFF of one strip whose data the strip's byte count then cuts to a third: every compression
+// must refuse it, not fill in the rest (fax codes as white, JPEG as grey).
+TEST(CodecHostile, TiffStripsCutShortFail) {
+  struct Case {
+    const char *name;
+    uint16_t compression, photometric, bps, spp;
+  };
+  const Case cases[] = {
+      {"g4", COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 1, 1},
+      {"g3", COMPRESSION_CCITTFAX3, PHOTOMETRIC_MINISWHITE, 1, 1},
+      {"jpeg", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 8, 3},
+      {"jpeg_grey", COMPRESSION_JPEG, PHOTOMETRIC_MINISBLACK, 8, 1},
+      {"lzw", COMPRESSION_LZW, PHOTOMETRIC_RGB, 8, 3},
+      {"deflate", COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_RGB, 8, 3},
+      {"packbits", COMPRESSION_PACKBITS, PHOTOMETRIC_RGB, 8, 3},
+  };
+  TempDir dir;
+  const uint32_t w = 96, h = 64;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path(std::string(c.name) + ".tif");
+    TIFF *tif = libtiffCreate(path, {w, h, c.bps, c.spp, c.photometric, c.compression});
+    ASSERT_NE(tif, nullptr);
+    if (c.compression == COMPRESSION_JPEG && c.photometric == PHOTOMETRIC_YCBCR)
+      TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    // shapes that differ from row to row, so that every part of the strip has codes of its own
+    Bytes row((size_t(w) * c.spp * c.bps + 7) / 8);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (size_t i = 0; i < row.size(); ++i)
+        row[i] = c.bps == 1 ? uint8_t((i * 7 + y) % 5 ? 0x0F << (y % 4) : 0xC3) : uint8_t(i * 3 + y * 5 + (i * y) % 7);
+      ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    }
+    TIFFClose(tif);
+    Bytes file = readBytes(path);
+    Image img;
+    ASSERT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_OK) << "the whole file loads";
+    uint8_t *count = stripByteCounts(file);
+    ASSERT_NE(count, nullptr);
+    const uint32_t bytes = uint32_t(count[0] | count[1] << 8 | count[2] << 16 | count[3] << 24), third = bytes / 3;
+    ASSERT_GT(bytes, 30u);
+    for (int k = 0; k < 4; ++k) count[k] = uint8_t(third >> (8 * k));
+    seed("tiff", std::string("cut_") + c.name + ".tif", file);
+    EXPECT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_E_FORMAT);
+    EXPECT_TRUE(img.empty());
+  }
+}
+
+// An arithmetic-coded JPEG whose first scan keeps a third of its data, the rest of the file
+// following as it was: that decoder reads on as if zeros followed, so the file must be refused by
+// how much it asks for. Encoders leave out a scan's last zero bytes, so that a large flat image
+// rightly asks for some and loads.
+TEST(CodecHostile, ArithmeticJpegScanCutShortFails) {
+  auto busy = [](int32_t w, int components) {
+    return [=](int32_t y, uint8_t *row) {
+      for (int32_t x = 0; x < w * components; ++x) row[x] = uint8_t(x * 7 + y * 13 + (x * y) % 11);
+    };
+  };
+  struct Case {
+    const char *name;
+    JpegSpec spec;
+  };
+  const Case cases[] = {
+      {"sequential", {256, 192, 3, false, 90, true}},
+      {"sequential grey", {256, 192, 1, false, 90, true}},
+      {"progressive", {256, 192, 3, true, 90, true}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = libjpegEncode(c.spec, busy(c.spec.width, c.spec.components));
+    Image img;
+    ASSERT_EQ(codec::decodeJpeg(file.data(), file.size(), img), IK_OK) << "the whole file loads";
+    size_t sos = 2;
+    while (sos + 3 < file.size() && !(file[sos] == 0xFF && file[sos + 1] == 0xDA)) ++sos;
+    const size_t data = sos + 2 + size_t(file[sos + 2] << 8 | file[sos + 3]);
+    size_t end = data; // the marker after the scan's data
+    while (end + 1 < file.size() && !(file[end] == 0xFF && file[end + 1] != 0 && (file[end + 1] & 0xF8) != 0xD0)) ++end;
+    ASSERT_GT(end - data, 300u);
+    Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(data + (end - data) / 3));
+    cut.insert(cut.end(), file.begin() + std::ptrdiff_t(end), file.end());
+    seed("jpeg", std::string("arith_cut_") + c.name + ".jpg", cut);
+    EXPECT_EQ(codec::decodeJpeg(cut.data(), cut.size(), img), IK_E_FORMAT);
+    EXPECT_TRUE(img.empty());
+  }
+  for (const bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "flat, progressive" : "flat");
+    const Bytes flat = libjpegEncode({4096, 4096, 1, progressive, 90, true}, [](int32_t, uint8_t *row) { std::fill(row, row + 4096, 0); });
+    Image img;
+    EXPECT_EQ(codec::decodeJpeg(flat.data(), flat.size(), img), IK_OK);
+  }
+}
+
 // ---------------- sizes ----------------
 
 TEST(CodecHostile, HugeSizesAreRefusedBeforeAllocating) {

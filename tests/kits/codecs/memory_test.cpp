@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tiffio.h>
+
 #include "codec_helpers.h"
 
 using namespace cdt;
@@ -116,11 +118,13 @@ Bytes tiffFile(const std::vector<Tag> &tags, const Bytes &payload) {
   return b.b;
 }
 
-// A JPEG of a small image whose frame header then claims w x h.
-Bytes jpegClaiming(uint16_t w, uint16_t h, bool progressive) {
-  Bytes out = libjpegEncode({8, 8, 3, progressive}, [](int32_t, uint8_t *row) { std::fill(row, row + 24, 128); });
+// A JPEG of a small image (8 x 8 unless the spec says) whose frame header then claims w x h.
+Bytes jpegClaiming(uint16_t w, uint16_t h, JpegSpec small) {
+  const size_t rowBytes = size_t(small.width) * size_t(small.components);
+  Bytes out = libjpegEncode(small, [&](int32_t, uint8_t *row) { std::fill(row, row + rowBytes, 128); });
+  auto frame = [](uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; };
   for (size_t i = 2; i + 9 < out.size(); ++i)
-    if (out[i] == 0xFF && (out[i + 1] == 0xC0 || out[i + 1] == 0xC2)) {
+    if (out[i] == 0xFF && frame(out[i + 1])) {
       out[i + 5] = uint8_t(h >> 8);
       out[i + 6] = uint8_t(h);
       out[i + 7] = uint8_t(w >> 8);
@@ -161,8 +165,15 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
       {"tiff deflate tile", codec::decodeTiff, tiffFile(tiffTags(2, 3, 8, true), noise)},
       {"tiff deflate cmyk", codec::decodeTiff, tiffFile(tiffTags(5, 4, 8, false), noise)},
       {"tiff deflate ycbcr", codec::decodeTiff, tiffFile(tiffTags(6, 3, 8, false), noise)},
-      {"jpeg baseline", codec::decodeJpeg, jpegClaiming(kSide, kSide, false)},
-      {"jpeg progressive", codec::decodeJpeg, jpegClaiming(kSide, kSide, true)},
+      {"jpeg baseline", codec::decodeJpeg, jpegClaiming(kSide, kSide, {8, 8, 3, false})},
+      {"jpeg progressive", codec::decodeJpeg, jpegClaiming(kSide, kSide, {8, 8, 3, true})},
+      // arithmetic coding reads a flat image out of data that ends at once; here the file then
+      // ends before its end marker, which libjpeg met only after decoding every scan
+      {"jpeg arithmetic progressive, cut", codec::decodeJpeg, [] {
+         Bytes b = jpegClaiming(kSide, kSide, {8, 8, 3, true, 95, true});
+         b.resize(b.size() - 2);
+         return b;
+       }()},
       {"bmp packed", codec::decodeBmp,
        Builder{}.u32(40).u32(kSide).u32(kSide).u16(1).u16(24).u32(0).zeros(20).zeros(16).b},
       {"bmp offset 0", codec::decodeBmp,
@@ -188,25 +199,115 @@ TEST(CodecMemory, SmallFilesClaimingLargeImagesAreRefusedCheaply) {
   }
 }
 
+// A planar TIFF whose planes are one strip each, made by libtiff, then one plane's data cut to a
+// few bytes: found before any plane is decoded into the image, where decoding the whole planes
+// ahead of it first took their size several times over. The whole file loads.
+TEST(CodecMemory, PlanarTiffWithABrokenPlaneIsRefusedCheaply) {
+  const uint16_t compression = TIFFIsCODECConfigured(COMPRESSION_LERC) ? COMPRESSION_LERC : COMPRESSION_ADOBE_DEFLATE;
+  const uint32_t side = 8192;
+  TempDir dir;
+  const std::string path = dir.path("planes.tif");
+  TIFF *tif = libtiffCreate(path, {side, side, 8, 3, PHOTOMETRIC_RGB, compression, true});
+  ASSERT_NE(tif, nullptr);
+  {
+    Bytes plane(size_t(side) * side);
+    for (int p = 0; p < 3; ++p) {
+      std::fill(plane.begin(), plane.end(), uint8_t(40 * (p + 1)));
+      ASSERT_GT(TIFFWriteEncodedStrip(tif, uint32_t(p), plane.data(), tmsize_t(plane.size())), 0);
+    }
+  }
+  TIFFClose(tif);
+  const Bytes whole = readBytes(path);
+  for (const int broken : {-1, 1, 2}) {
+    SCOPED_TRACE(broken);
+    Bytes file = whole;
+    if (broken >= 0) {
+      ASSERT_NE(stripByteCounts(file), nullptr);
+      uint8_t *count = stripByteCounts(file) + 4 * size_t(broken);
+      ASSERT_GT(count[0] | count[1] << 8 | count[2] << 16, 20);
+      std::memcpy(count, "\x14\0\0\0", 4); // 20 bytes
+    }
+    const Cost cost = measured([&] {
+      Image img;
+      const int32_t rc = codec::decodeTiff(file.data(), file.size(), img);
+      if (rc == IK_OK && colourAt(img, int32_t(side) - 1, int32_t(side) - 1) != Rgb{40, 80, 120}) return 99;
+      return rc;
+    });
+    if (broken < 0) {
+      EXPECT_EQ(cost.result, IK_OK);
+      continue;
+    }
+    EXPECT_EQ(cost.result, IK_E_FORMAT);
+    EXPECT_LT(cost.seconds, kSanitized ? 10.0 : 2.0);
+    if (!kSanitized) { // what the library takes to decode one plane, and no image
+      EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+    }
+  }
+}
+
+// Every scan of a progressive file is a pass over the whole image: a file of a few kilobytes with
+// hundreds of scans (here arithmetic-coded, whose decoder reads a flat image from data that ends
+// at once) must be refused as out of memory long before it has made them all, while a small image
+// with as many scans loads.
+TEST(CodecMemory, ProgressiveScansAreHeldToTheirTotalWork) {
+  const JpegSpec manyScans{8, 8, 1, true, 95, true, true};
+  const Bytes claiming = jpegClaiming(8192, 8192, manyScans);
+  JpegSpec smallSpec = manyScans;
+  smallSpec.width = smallSpec.height = 64;
+  const Bytes small = jpegClaiming(64, 64, smallSpec);
+  EXPECT_LT(claiming.size(), 8192u);
+  for (const Bytes *file : {&claiming, &small}) {
+    const bool big = file == &claiming;
+    SCOPED_TRACE(big ? "claiming 8192 x 8192" : "64 x 64");
+    const Cost cost = measured([&] {
+      Image img;
+      return codec::decodeJpeg(file->data(), file->size(), img);
+    });
+    EXPECT_EQ(cost.result, big ? IK_E_MEMORY : IK_OK);
+    EXPECT_LT(cost.seconds, kSanitized ? 30.0 : 5.0);
+    if (!kSanitized && big) { // libjpeg holds the coefficients of the whole image: 128 MB here
+      EXPECT_LT(cost.extraKb, 200 * 1024) << cost.extraKb << " KB";
+    }
+  }
+}
+
 // A run-length bitmap may end its codes at once and leave the rest of the image blank: that loads,
 // and holds only the rows its codes wrote, nor does it spend time on the blank ones (keeping the
-// indexes inside a short palette must not read or write them).
+// indexes inside a short palette must not read or write them), even when the codes jump over
+// them to the far end of the image.
 TEST(CodecMemory, RunLengthBitmapThatEndsEarlyHoldsOnlyWhatItWrote) {
-  // the largest image allowed, 8-bit RLE, two palette entries; ten pixels of index 5 in the bottom
-  // row, then the end
+  // the largest image allowed, 8-bit RLE, two palette entries; ten pixels of index 5 in one row,
+  // then the end
   const uint32_t w = IK_MAX_DIM, h = uint32_t(IK_MAX_PIXELS / IK_MAX_DIM);
-  const Bytes file = Builder{}.str("BM").u32(0).u32(0).u32(62).u32(40).u32(w).u32(h).u16(1).u16(8).u32(1)
-                         .zeros(12).u32(2).u32(0).u8({0, 0, 0, 0, 255, 255, 255, 0}).u8({10, 5, 0, 1}).b;
-  const Cost cost = measured([&] {
-    Image img;
-    const int32_t rc = codec::decodeBmp(file.data(), file.size(), img);
-    if (rc == IK_OK && (img.width != int32_t(w) || img.row(img.height - 1)[9] != 1 || img.row(0)[0] != 0)) return 99;
-    return rc;
-  });
-  EXPECT_EQ(cost.result, IK_OK);
-  EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.2);
-  if (!kSanitized) {
-    EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+  Builder toTop; // deltas of 255 rows up to the last row of the file, the top one of the image
+  for (uint32_t y = 0; y < h - 1; y += 255) toTop.u8({0, 2, 0, int(std::min<uint32_t>(255, h - 1 - y))});
+  struct Case {
+    const char *name;
+    Bytes codes;
+    int32_t row; // the image row the run lands in
+  };
+  const Case cases[] = {
+      {"bottom row", Builder{}.u8({10, 5, 0, 1}).b, int32_t(h) - 1},
+      {"top row after deltas", Builder{toTop}.u8({10, 5, 0, 1}).b, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = Builder{}.str("BM").u32(0).u32(0).u32(62).u32(40).u32(w).u32(h).u16(1).u16(8).u32(1)
+                           .zeros(12).u32(2).u32(0).u8({0, 0, 0, 0, 255, 255, 255, 0}).bytes(c.codes).b;
+    EXPECT_LT(file.size(), 400u);
+    const Cost cost = measured([&] {
+      Image img;
+      const int32_t rc = codec::decodeBmp(file.data(), file.size(), img);
+      if (rc == IK_OK && (img.width != int32_t(w) || img.row(c.row)[9] != 1 || img.row(c.row)[10] != 0 ||
+                          img.row(c.row == 0 ? 1 : 0)[0] != 0))
+        return 99;
+      return rc;
+    });
+    EXPECT_EQ(cost.result, IK_OK);
+    EXPECT_LT(cost.seconds, kSanitized ? 5.0 : 0.2);
+    if (!kSanitized) {
+      EXPECT_LT(cost.extraKb, 100 * 1024) << cost.extraKb << " KB";
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 // Files as other programs write them: colour spaces, sample layouts, orientations, headers and
 // extra segments that the kit once read wrong or refused.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <tiffio.h>
@@ -22,22 +24,16 @@ struct TiffLayout {
   uint16_t format = SAMPLEFORMAT_UINT;
   uint16_t extra = 0; // EXTRASAMPLE_* of the last sample, 0 for none
   uint16_t orientation = ORIENTATION_TOPLEFT;
+  uint16_t subsampling = 1; // YCbCr: chroma for blocks of this many pixels across and down
 };
 
 // One uncompressed strip of the given bytes (samples in native order for 16 and 32 bits).
 Bytes rawTiff(const TiffLayout &l, uint32_t w, uint32_t h, const Bytes &pixels, const TempDir &dir) {
   const std::string path = dir.path("raw.tif");
-  TIFF *tif = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bps);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.spp);
+  TIFF *tif = libtiffCreate(path, {w, h, l.bps, l.spp, l.photometric});
   TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, l.format);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, l.orientation);
-  if (l.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 1, 1);
+  if (l.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, l.subsampling, l.subsampling);
   if (l.photometric == PHOTOMETRIC_PALETTE) {
     std::vector<uint16_t> map(3 * 256);
     for (int i = 0; i < 256; ++i) {
@@ -122,6 +118,71 @@ TEST(CodecTiffSamples, ReducedToEightBitsRoundingToNearest) {
       EXPECT_LE(std::abs(got.b - want.b), c.tolerance) << "pixel " << x << ": " << int(got.b) << " vs " << int(want.b);
     }
   }
+}
+
+// A grey ramp of every depth from 1 to 16 bits, packed most significant bit first, loads with
+// each sample scaled to 8 bits (white-is-zero turned over).
+TEST(CodecTiffSamples, GreyOfEveryDepthScalesToEightBits) {
+  TempDir dir;
+  for (const uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE})
+    for (uint16_t bps = 1; bps <= 16; ++bps) {
+      SCOPED_TRACE(std::to_string(bps) + (photometric == PHOTOMETRIC_MINISWHITE ? " bits white" : " bits"));
+      const uint32_t top = (1u << bps) - 1, n = std::min<uint32_t>(top + 1, 64);
+      std::vector<uint32_t> values(n);
+      for (uint32_t i = 0; i < n; ++i) values[i] = uint32_t(uint64_t(i) * top / (n - 1));
+      Bytes row((size_t(n) * bps + 7) / 8, 0);
+      size_t bit = 0;
+      for (uint32_t v : values)
+        for (int k = bps - 1; k >= 0; --k, ++bit)
+          if ((v >> k) & 1) row[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+      if (bps == 16) // whole 16-bit samples are stored in the file's (native) order
+        for (uint32_t i = 0; i < n; ++i) std::memcpy(&row[2 * i], &values[i], 2);
+      const Bytes file = rawTiff({photometric, bps, 1}, n, 1, row, dir);
+      seed("tiff", "grey" + std::to_string(bps) + ".tif", file);
+      Image img;
+      ASSERT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_OK);
+      ASSERT_EQ(img.width, int32_t(n));
+      for (uint32_t x = 0; x < n; ++x) {
+        long want = std::lround(values[x] * 255.0 / top);
+        if (photometric == PHOTOMETRIC_MINISWHITE) want = 255 - want;
+        const Rgb got = colourAt(img, int32_t(x), 0);
+        ASSERT_EQ(got.r, want) << "sample " << values[x];
+        ASSERT_TRUE(got.g == got.r && got.b == got.r);
+      }
+    }
+}
+
+// Uncompressed YCbCr with chroma for blocks of 2 x 2 pixels holds half the bytes of its RGB: the
+// file is whole and loads. Luma varies inside each block; a grey block beside a red one.
+TEST(CodecTiffSamples, SubsampledYCbCrLoads) {
+  TempDir dir;
+  const uint32_t w = 63, h = 33; // rounded up to whole blocks in the file
+  Bytes pixels;
+  auto lumaAt = [](uint32_t x, uint32_t y) { return uint8_t(60 + x * 2 + y); };
+  auto red = [](uint32_t bx, uint32_t by) { return bx == 3 && by == 2; };
+  for (uint32_t by = 0; by < (h + 1) / 2; ++by)
+    for (uint32_t bx = 0; bx < (w + 1) / 2; ++bx) {
+      for (uint32_t k = 0; k < 4; ++k) pixels.push_back(red(bx, by) ? 76 : lumaAt(2 * bx + k % 2, 2 * by + k / 2));
+      pixels.push_back(red(bx, by) ? 85 : 128);  // Cb
+      pixels.push_back(red(bx, by) ? 255 : 128); // Cr
+    }
+  const Bytes file = rawTiff({PHOTOMETRIC_YCBCR, 8, 3, SAMPLEFORMAT_UINT, 0, ORIENTATION_TOPLEFT, 2}, w, h, pixels, dir);
+  ASSERT_LT(file.size(), size_t(w) * h * 3) << "the file holds less than the RGB it stands for";
+  seed("tiff", "ycbcr22.tif", file);
+  Image img;
+  ASSERT_EQ(codec::decodeTiff(file.data(), file.size(), img), IK_OK);
+  ASSERT_EQ(img.width, int32_t(w));
+  ASSERT_EQ(img.height, int32_t(h));
+  ASSERT_EQ(img.bits, 24);
+  for (const auto &[x, y] : {std::pair{0u, 0u}, {1u, 1u}, {20u, 9u}, {w - 1, h - 1}}) {
+    const Rgb c = colourAt(img, int32_t(x), int32_t(y));
+    EXPECT_LE(std::abs(c.r - lumaAt(x, y)), 1) << x << "," << y;
+    EXPECT_TRUE(c.g == c.r && c.b == c.r) << x << "," << y;
+  }
+  const Rgb r = colourAt(img, 7, 5);
+  EXPECT_GT(r.r, 240);
+  EXPECT_LT(r.g, 16);
+  EXPECT_LT(r.b, 16);
 }
 
 // Every layout turns the same way: the codec's own rows (8-bit RGB, palette), the 16-bit path,

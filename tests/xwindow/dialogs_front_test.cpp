@@ -5,9 +5,7 @@
 // Where the buttons lie is read from the same frame built in this test program (same code, fonts
 // and style on the same display), which then steps aside for the real one.
 #include <QApplication>
-#include <QProcess>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <functional>
@@ -15,30 +13,18 @@
 
 #include "Umaster.h"
 #include "Uprogram.h"
-#include "testpaths.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "workstationwindowtest.h"
+#include "realprogram.h"
 
 using namespace vcl;
 using qvtest::xdotool;
 
 namespace {
 
-class DialogsInFrontTest : public qvtest::WorkstationWindowTest {
+class DialogsInFrontTest : public qvtest::RealProgramTest {
 protected:
-  void TearDown() override {
-    if (program.state() != QProcess::NotRunning) {
-      program.kill();
-      program.waitForFinished(30000);
-    }
-    WorkstationWindowTest::TearDown();
-  }
-  bool clickAt(qulonglong window, const QPoint &at) {
-    const QPoint p = qvtest::windowGeometry(window).topLeft() + at;
-    return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}) && xdotool({"click", "1"});
-  }
   qulonglong waitFor(const char *title) {
     const qulonglong w = qvtest::waitForWindow(title, program.processId());
     EXPECT_NE(w, 0u) << "no window " << title << "; see " << qvtest::saveScreen("missing").toStdString();
@@ -54,7 +40,6 @@ protected:
                                                 << qvtest::saveScreen("behind").toStdString();
     qvtest::saveScreen(what);
   }
-  QProcess program;
   qulonglong pad = 0;
 };
 
@@ -69,12 +54,7 @@ TEST_F(DialogsInFrontTest, BoxesDialogsAndModalFormsStandInFrontOfThePad) {
     w->hide();
   Application->ProcessMessages();
 
-  QTemporaryDir root;
-  program.setProcessEnvironment(qvtest::xEnvironmentUnder(root.path()));
-  program.setWorkingDirectory(qvtest::binDir());
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(qvtest::binDir() + "/veldra", {});
-  ASSERT_TRUE(program.waitForStarted(30000));
+  ASSERT_TRUE(startProgram());
   const qulonglong frame = waitFor("^Image Lumagrain Zenix$");
   ASSERT_NE(frame, 0u);
   // The bar comes when the splash has gone: the start-up is over.

@@ -277,7 +277,8 @@ void TForm::applySize() {
   if (mdiWindow_)
     return;
   if (border_ == bsSizeable) {
-    setMinimumSize(minClient_.width(), minClient_.height() + (minClient_.height() ? menuBarHeight(menuBar_, width()) : 0));
+    setMinimumSize(minClient_.width(),
+                   minClient_.height() + (minClient_.height() ? menuBarHeight(menuBar_, width()) : 0));
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setFixedSize(size());

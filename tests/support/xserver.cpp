@@ -78,7 +78,8 @@ bool managerOwnsScreen() {
   const std::vector<qulonglong> check = windowProperty({"-root"}, "_NET_SUPPORTING_WM_CHECK");
   if (check.empty())
     return false;
-  const std::vector<qulonglong> self = windowProperty({"-id", QString::number(check.front())}, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<qulonglong> self =
+      windowProperty({"-id", QString::number(check.front())}, "_NET_SUPPORTING_WM_CHECK");
   return !self.empty() && self.front() == check.front();
 }
 
@@ -94,7 +95,8 @@ bool startWindowManager(QString *error) {
   while (!managerOwnsScreen()) {
     if (deadline.hasExpired() || waitpid(managerPid, nullptr, WNOHANG) == managerPid) {
       managerPid = 0;
-      *error = "openbox did not take the screen (is the package openbox installed?); see " + QString::fromLocal8Bit(log);
+      *error =
+          "openbox did not take the screen (is the package openbox installed?); see " + QString::fromLocal8Bit(log);
       return false;
     }
     QThread::msleep(20); // a pause between two looks, not a wait for anything
@@ -118,9 +120,8 @@ bool startXServer(QString *error) {
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const QByteArray fd = QByteArray::number(fds[1]);
   const QByteArray log = logFile("xvfb");
-  const pid_t pid = startChild({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-                                "-dpi", "96"},
-                               log);
+  const pid_t pid = startChild(
+      {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", "-dpi", "96"}, log);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);

@@ -123,7 +123,8 @@ TEST_F(PadWindowsTest, HintsShowOnButtonsOfAnInactiveWindow) {
     const QPoint p = c.button->mapToGlobal(c.button->rect().center());
     ASSERT_TRUE(qvtest::xdotool({"mousemove", "--sync", QString::number(p.x() - 3), QString::number(p.y() - 3)}));
     ASSERT_TRUE(qvtest::xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}));
-    EXPECT_TRUE(qvtest::waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == c.button->toolTip(); }, 15000))
+    EXPECT_TRUE(
+        qvtest::waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == c.button->toolTip(); }, 15000))
         << "no hint; see " << qvtest::saveScreen("no-hint").toStdString();
   }
 }

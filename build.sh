@@ -16,7 +16,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
   libtiff-dev libjpeg62-turbo-dev libzip-dev libgtest-dev xdg-utils
   fonts-liberation
-  xvfb xdotool x11-utils qt6-qpa-plugins)
+  libxcb1-dev
+  xvfb openbox xdotool x11-utils qt6-qpa-plugins)
 
 install_missing() {
   local missing=()

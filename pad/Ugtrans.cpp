@@ -203,6 +203,9 @@ TTransfers::TTransfers() {
   SetCaption("Special");
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
+  // The bar docks at the corner where the pad docks too, and a click into the pad must not
+  // bury it: as a tool window of the program it stays in front of the pad and of the frame.
+  SetToolWindow(true);
   SetColor(clSilver);
   SetClientSize(230, 30);
 

@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QToolTip>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 #include "Ubackgnd.h"
 #include "Uroutine.h"
@@ -69,6 +71,22 @@ QStringList droppedFiles(const QMimeData *data) {
   return files;
 }
 
+// The height the tool pads need to show every control of their tallest page: their buttons lie
+// at fixed places, so a shorter frame would cut the lowest ones off beyond reach.
+int toolPadsHeight(const std::vector<const QWidget *> &pages, int above = 0) {
+  int most = 0;
+  for (const QWidget *page : pages)
+    most = std::max(most, page->childrenRect().bottom() + 1);
+  return above + most;
+}
+
+std::vector<const QWidget *> pagesOf(const QStackedWidget *book) {
+  std::vector<const QWidget *> pages;
+  for (int i = 0; i < book->count(); ++i)
+    pages.push_back(book->widget(i));
+  return pages;
+}
+
 } // namespace
 
 TMASTERFORM::TMASTERFORM() {
@@ -87,6 +105,10 @@ TMASTERFORM::TMASTERFORM() {
   buildGraphicsPage();
   // After the menu bar exists, so that the client area keeps its size below it.
   SetClientSize(880, 518);
+  // The right pad's page "Graphics_A" holds the tab set over the notebook of pad tools.
+  const int pads = std::max({toolPadsHeight(pagesOf(Left_Pad)), toolPadsHeight({Right_Pad->widget(0)}),
+                             toolPadsHeight(pagesOf(Graphics_Pad), Graphics_Tab->height())});
+  SetMinClientSize(0, STATUSBAR->height() + pads + Bottom_Tab->height());
 
   Timer = new TTimer(this, "Timer");
   Timer->SetInterval(3000);

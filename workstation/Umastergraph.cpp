@@ -59,14 +59,17 @@ QIcon shapeGlyph(int shape) {
   return QIcon(pixmap);
 }
 
-// The glyph of a button that is down: darkened inside a black frame, so that the one down button
-// of each group stands out.
+// The glyph of a button that is down: darkened inside a black frame with a white one within it,
+// so that the one down button of each group stands out whatever its glyph: the darkening and a
+// black frame alone vanish on a black brush shape.
 QPixmap downGlyph(const QIcon &up) {
   QPixmap pixmap = up.pixmap(24, 24);
   QPainter painter(&pixmap);
   painter.fillRect(pixmap.rect(), QColor(0, 0, 0, 70));
-  painter.setPen(QPen(Qt::black, 2));
-  painter.drawRect(QRectF(1, 1, 22, 22));
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(QRect(0, 0, 23, 23));
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(QRect(1, 1, 21, 21));
   return pixmap;
 }
 

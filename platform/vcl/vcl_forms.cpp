@@ -14,7 +14,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <xcb/xcb.h>
 
 #include "vcl_app.h"
 #include "vcl_controls.h"
@@ -23,6 +26,38 @@
 #include "vcl_ui.h"
 
 namespace vcl {
+
+namespace {
+
+// The window managers' convention (ICCCM): a window transient for the root window is transient
+// for its whole window group. Qt makes a window without a parent transient for its client leader
+// instead, which a window manager may take for no window at all.
+QWindow *programGroup() {
+  static QPointer<QWindow> group;
+  if (!group) {
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+      return nullptr;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+      return nullptr;
+    group = QWindow::fromWinId(screen->root);
+  }
+  return group;
+}
+
+} // namespace
+
+void StandOverProgram(QWidget *window) {
+  QWindow *group = programGroup();
+  if (!group || !window || !window->isWindow())
+    return;
+  window->winId();
+  if (QWindow *handle = window->windowHandle())
+    handle->setTransientParent(group);
+}
 
 static const QEvent::Type ReleaseEvent = QEvent::Type(QEvent::registerEventType());
 
@@ -51,6 +86,9 @@ void TForm::windowGone() {
 
 TForm::TForm() : QWidget(nullptr, Qt::Window) {
   setAttribute(Qt::WA_QuitOnClose, false);
+  // Buttons without captions say what they do only in their hints, and a person points at the
+  // buttons of whichever window, active or not.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -174,6 +212,11 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
   applyFlags();
 }
 
+void TForm::SetToolWindow(bool tool) {
+  toolWindow_ = tool;
+  applyFlags();
+}
+
 void TForm::applyFlags() {
   if (style_ == fsMDIChild) {
     if (mdiWindow_) {
@@ -207,7 +250,14 @@ void TForm::applyFlags() {
     if (icons_ & biMinimize)
       f |= Qt::WindowMinimizeButtonHint;
   }
-  if (style_ == fsStayOnTop)
+  // A tool window and a form shown modally stand over the program's whole window group (Show),
+  // as the platform's tool and dialog windows; a modal form also stays on top itself, since it
+  // must be seen above the forms that stay on top while it waits for an answer.
+  if (toolWindow_)
+    f = (f & ~Qt::WindowType_Mask) | Qt::Tool;
+  else if (modal_)
+    f = (f & ~Qt::WindowType_Mask) | Qt::Dialog;
+  if (style_ == fsStayOnTop || modal_)
     f |= Qt::WindowStaysOnTopHint;
   if (f == windowFlags())
     return;
@@ -218,11 +268,17 @@ void TForm::applyFlags() {
   applySize();
 }
 
+void TForm::SetMinClientSize(int w, int h) {
+  minClient_ = QSize(std::max(0, w), std::max(0, h));
+  applySize();
+}
+
 void TForm::applySize() {
   if (mdiWindow_)
     return;
   if (border_ == bsSizeable) {
-    setMinimumSize(0, 0);
+    setMinimumSize(minClient_.width(),
+                   minClient_.height() + (minClient_.height() ? menuBarHeight(menuBar_, width()) : 0));
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setFixedSize(size());
@@ -278,6 +334,9 @@ void TForm::Show() {
       guarded([&] { FormShow(); });
       QWidget::show();
       mdiWindow_->show();
+      if (!positioned_)
+        fitIntoClient();
+      positioned_ = true;
     }
     BringToFront();
     return;
@@ -288,12 +347,51 @@ void TForm::Show() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
       }
+    } else if (!positioned_ && position_ == poDesigned) {
+      placeOverWorkArea();
     }
     positioned_ = true;
     guarded([&] { FormShow(); });
+    if (toolWindow_ || modal_)
+      StandOverProgram(this);
     QWidget::show();
   }
   BringToFront();
+}
+
+// The client places a new child where there is room, before the child takes its own size: a
+// child grown by its FormShow, or one larger than the room left, would reach past the client's
+// edges. It is moved back inside, and made no larger than the client.
+void TForm::fitIntoClient() {
+  QMdiArea *area = frame_ ? frame_->mdi_ : nullptr;
+  if (!area || !mdiWindow_ || mdiWindow_->isMaximized() || mdiWindow_->isMinimized())
+    return;
+  const QRect room = area->viewport()->rect();
+  QRect r = mdiWindow_->geometry();
+  r.setSize(r.size().boundedTo(room.size()));
+  r.moveLeft(std::clamp(r.left(), room.left(), room.right() + 1 - r.width()));
+  r.moveTop(std::clamp(r.top(), room.top(), room.bottom() + 1 - r.height()));
+  if (r != mdiWindow_->geometry())
+    mdiWindow_->setGeometry(r);
+}
+
+// A top-level form whose place nothing decides opens over the middle of the frame's work area,
+// clear of its tool pads where it fits, and wholly on the screen: never at the screen's corner,
+// over the frame's left tool pad.
+void TForm::placeOverWorkArea() {
+  TForm *main = Application ? Application->MainForm() : nullptr;
+  QScreen *screen = QGuiApplication::primaryScreen();
+  if (!main || main == this || !main->mdi_ || !main->isVisible() || !screen)
+    return;
+  QWidget *client = main->mdi_->viewport();
+  const QRect work(client->mapToGlobal(QPoint(0, 0)), client->size());
+  // The frame's position, as move() takes it; before its first showing the form knows no frame.
+  const QRect outer = frameGeometry();
+  QRect r(work.center() - QPoint(outer.width() / 2, outer.height() / 2), outer.size());
+  const QRect screenArea = screen->availableGeometry();
+  r.moveLeft(std::max(screenArea.left(), std::min(r.left(), screenArea.right() + 1 - r.width())));
+  r.moveTop(std::max(screenArea.top(), std::min(r.top(), screenArea.bottom() + 1 - r.height())));
+  move(r.topLeft());
 }
 
 void TForm::Hide() {
@@ -393,6 +491,7 @@ void TForm::BeginModal() {
   modal_ = true;
   modalResult_ = mrNone;
   modalAction_ = caHide;
+  applyFlags();
   Show();
 }
 
@@ -416,6 +515,7 @@ bool TForm::CloseModal() {
 void TForm::EndModal() {
   modal_ = false;
   Hide();
+  applyFlags();
   if (modalAction_ == caFree)
     Release();
 }

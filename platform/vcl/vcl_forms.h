@@ -39,6 +39,12 @@ enum TModalResult : int {
   mrAll = 8
 };
 
+// Makes a top-level window stand over the program's whole window group: the window manager keeps
+// it above every ordinary window of the program, those that stay on top too, whatever is clicked
+// (a tool bar, a box that waits for an answer). Call it before each showing; nothing where the
+// platform has no window groups.
+void StandOverProgram(QWidget *window);
+
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
@@ -66,6 +72,8 @@ public:
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientSize(int width, int height);
+  // The least client size a person can size a sizeable form to (0 by 0 unless set).
+  void SetMinClientSize(int width, int height);
   void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
   void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
   // Outer position and size (for an MDI child: within the frame's MDI client).
@@ -85,6 +93,11 @@ public:
   void SetBorderStyle(TFormBorderStyle border);
   TBorderIcons BorderIcons() const { return icons_; }
   void SetBorderIcons(TBorderIcons icons);
+  // A tool window of the program: it belongs to the program's whole window group, so the window
+  // manager keeps it in front of every ordinary window of the program whatever is clicked, and
+  // lists it in no task bar.
+  bool ToolWindow() const { return toolWindow_; }
+  void SetToolWindow(bool tool);
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   TWindowState WindowState() const;
@@ -176,6 +189,8 @@ private:
   void windowGone();
   void applyFlags();
   void applySize();
+  void fitIntoClient();
+  void placeOverWorkArea();
   void doClose(TCloseAction &action);
   void childActivated();
   void rebuildMenuBar();
@@ -195,6 +210,8 @@ private:
   int tag_ = 0;
   int modalResult_ = mrNone;
   bool modal_ = false;
+  bool toolWindow_ = false;
+  QSize minClient_{0, 0};
   bool positioned_ = false;
   bool releasing_ = false;
   TCloseAction modalAction_ = caHide;

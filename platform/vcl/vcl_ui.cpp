@@ -66,7 +66,31 @@ int MessageDlgEscapeResult(TMsgDlgButtons buttons) {
 
 namespace {
 
-QWidget *dialogParent() { return QApplication::activeWindow(); }
+// Every box and dialog stands in front of every window of the program, the stay-on-top ones
+// too, and has the focus: a person must see what the program waits for. A parent would tie it to
+// one window, below the pad or the tool windows that stay on top; instead it stands over the
+// program's whole window group, which the window manager keeps it above, and stays on top
+// itself. It is made active once it is on the screen.
+class InFront : public QObject {
+public:
+  explicit InFront(QDialog &dialog) : dialog_(dialog) {
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
+    StandOverProgram(&dialog);
+    dialog.installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == &dialog_ && event->type() == QEvent::Show) {
+      dialog_.raise();
+      dialog_.activateWindow();
+    }
+    return false;
+  }
+
+private:
+  QDialog &dialog_;
+};
 
 class QtUi : public Ui {
 public:
@@ -143,15 +167,17 @@ public:
   bool SaveDialog(TSaveDialog &d) override { return fileDialog(d, true); }
 
   bool ColorDialog(TColorDialog &d) override {
-    const QColor c = QColorDialog::getColor(ToQColor(d.Color), dialogParent());
-    if (!c.isValid())
+    QColorDialog dlg(ToQColor(d.Color));
+    InFront front(dlg);
+    if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid())
       return false;
-    d.Color = FromQColor(c);
+    d.Color = FromQColor(dlg.selectedColor());
     return true;
   }
 
   bool FontDialog(TFontDialog &d) override {
-    TFontColorDialog dlg(d.Font, d.Color, dialogParent());
+    TFontColorDialog dlg(d.Font, d.Color, nullptr);
+    InFront front(dlg);
     if (dlg.exec() != QDialog::Accepted)
       return false;
     d.Font = dlg.SelectedFont();
@@ -162,7 +188,8 @@ public:
   bool PrintDialog(TPrintDialog &d) override {
     QPrinter *printer = Printer();
     printer->setCopyCount(std::max(1, d.Copies));
-    QPrintDialog dlg(printer, dialogParent());
+    QPrintDialog dlg(printer);
+    InFront front(dlg);
     if (d.MaxPage > d.MinPage)
       dlg.setMinMax(d.MinPage, d.MaxPage);
     if (dlg.exec() != QDialog::Accepted)
@@ -174,12 +201,14 @@ public:
   }
 
   bool PrinterSetupDialog(TPrinterSetupDialog &) override {
-    QPageSetupDialog dlg(Printer(), dialogParent());
+    QPageSetupDialog dlg(Printer());
+    InFront front(dlg);
     return dlg.exec() == QDialog::Accepted;
   }
 
   bool SelectDirectory(const QString &caption, const QString &root, QString &directory) override {
-    TSelectDirDialog dialog(dialogParent(), caption, directory.isEmpty() ? root : directory);
+    TSelectDirDialog dialog(nullptr, caption, directory.isEmpty() ? root : directory);
+    InFront front(dialog);
     if (dialog.exec() != QDialog::Accepted)
       return false;
     directory = dialog.Directory();
@@ -225,7 +254,8 @@ public:
 private:
   static int run(const QString &text, const QString &caption, QMessageBox::Icon icon,
                  QMessageBox::StandardButtons buttons, int escape, unsigned defaultIndex) {
-    QMessageBox box(icon, caption, text, buttons, dialogParent());
+    QMessageBox box(icon, caption, text, buttons);
+    InFront front(box);
     const QList<QAbstractButton *> list = box.buttons();
     if (defaultIndex < unsigned(list.size()))
       box.setDefaultButton(qobject_cast<QPushButton *>(list[int(defaultIndex)]));
@@ -253,7 +283,8 @@ private:
   }
 
   static bool fileDialog(TOpenDialog &d, bool save) {
-    QFileDialog dlg(dialogParent());
+    QFileDialog dlg;
+    InFront front(dlg);
     SetUpFileDialog(dlg, d, save);
     return dlg.exec() == QDialog::Accepted && TakeFileDialogAnswer(dlg, d);
   }

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -23,8 +24,85 @@
 namespace qvtest {
 
 namespace {
-pid_t serverPid = 0;
+pid_t serverPid = 0, managerPid = 0;
 QString display;
+
+// Forked rather than spawned: the child must end with the test program, even one that crashes.
+pid_t startChild(std::vector<QByteArray> args, const QByteArray &log) {
+  std::vector<char *> argv;
+  for (QByteArray &a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int out = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+      dup2(out, 1);
+      dup2(out, 2);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void endChild(pid_t &pid) {
+  if (!pid)
+    return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = 0;
+}
+
+QByteArray logFile(const char *what) {
+  return QDir::temp().filePath(QString("qv-%1-%2.log").arg(what).arg(getpid())).toLocal8Bit();
+}
+
+// The window ids of a WINDOW-typed property, as xprop prints them ("... # 0x1, 0x2").
+std::vector<qulonglong> windowProperty(const QStringList &where, const char *property) {
+  const ToolRun r = runTool("xprop", where + QStringList{"-notype", property});
+  std::vector<qulonglong> ids;
+  const int hash = r.out.indexOf('#');
+  if (r.exitCode != 0 || hash < 0)
+    return ids;
+  for (const QByteArray &id : r.out.mid(hash + 1).split(','))
+    if (const qulonglong n = id.trimmed().toULongLong(nullptr, 16))
+      ids.push_back(n);
+  return ids;
+}
+
+// The window manager owns the screen once the root names its check window and that window
+// names itself: what a desktop program may rely on before it maps its first window.
+bool managerOwnsScreen() {
+  const std::vector<qulonglong> check = windowProperty({"-root"}, "_NET_SUPPORTING_WM_CHECK");
+  if (check.empty())
+    return false;
+  const std::vector<qulonglong> self =
+      windowProperty({"-id", QString::number(check.front())}, "_NET_SUPPORTING_WM_CHECK");
+  return !self.empty() && self.front() == check.front();
+}
+
+bool startWindowManager(QString *error) {
+  const QByteArray log = logFile("openbox");
+  managerPid = startChild({"openbox", "--sm-disable"}, log);
+  if (managerPid < 0) {
+    managerPid = 0;
+    *error = "openbox cannot be started";
+    return false;
+  }
+  const QDeadlineTimer deadline(60000);
+  while (!managerOwnsScreen()) {
+    if (deadline.hasExpired() || waitpid(managerPid, nullptr, WNOHANG) == managerPid) {
+      managerPid = 0;
+      *error =
+          "openbox did not take the screen (is the package openbox installed?); see " + QString::fromLocal8Bit(log);
+      return false;
+    }
+    QThread::msleep(20); // a pause between two looks, not a wait for anything
+  }
+  return true;
+}
 } // namespace
 
 QString xDisplay() { return display; }
@@ -41,25 +119,9 @@ bool startXServer(QString *error) {
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const QByteArray fd = QByteArray::number(fds[1]);
-  const QByteArray log = QDir::temp().filePath(QString("qv-xvfb-%1.log").arg(getpid())).toLocal8Bit();
-  std::vector<QByteArray> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                  "-noreset", "-dpi", "96"};
-  std::vector<char *> argv;
-  for (QByteArray &a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // Forked rather than spawned: the server must end with the test program, even one that crashes.
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int out = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    execvp("Xvfb", argv.data());
-    _exit(127);
-  }
+  const QByteArray log = logFile("xvfb");
+  const pid_t pid = startChild(
+      {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", "-dpi", "96"}, log);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -88,15 +150,16 @@ bool startXServer(QString *error) {
   serverPid = pid;
   display = ":" + QString::fromLatin1(number.trimmed());
   setenv("DISPLAY", display.toLocal8Bit().constData(), 1);
+  if (!startWindowManager(error)) {
+    stopXServer();
+    return false;
+  }
   return true;
 }
 
 void stopXServer() {
-  if (!serverPid)
-    return;
-  kill(serverPid, SIGTERM);
-  waitpid(serverPid, nullptr, 0);
-  serverPid = 0;
+  endChild(managerPid);
+  endChild(serverPid);
   display.clear();
 }
 
@@ -188,21 +251,57 @@ bool xdotool(const QStringList &args) {
   return r.exitCode == 0;
 }
 
+std::vector<qulonglong> stackingOrder() { return windowProperty({"-root"}, "_NET_CLIENT_LIST_STACKING"); }
+
+bool stackedAbove(qulonglong upper, qulonglong lower) {
+  const std::vector<qulonglong> order = stackingOrder();
+  const auto up = std::find(order.begin(), order.end(), upper), low = std::find(order.begin(), order.end(), lower);
+  return up != order.end() && low != order.end() && up > low;
+}
+
+bool onTop(qulonglong window, const std::vector<qulonglong> &others) {
+  for (const qulonglong other : others)
+    if (other != window && !stackedAbove(window, other))
+      return false;
+  return true;
+}
+
+qulonglong activeWindow() {
+  const std::vector<qulonglong> active = windowProperty({"-root"}, "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : active.front();
+}
+
+QMargins frameExtents(qulonglong window) {
+  const ToolRun r = runTool("xprop", {"-id", QString::number(window), "-notype", "_NET_FRAME_EXTENTS"});
+  const int eq = r.out.indexOf('=');
+  if (r.exitCode != 0 || eq < 0)
+    return {};
+  const QList<QByteArray> v = r.out.mid(eq + 1).split(',');
+  if (v.size() != 4)
+    return {};
+  // left, right, top, bottom
+  return QMargins(v[0].trimmed().toInt(), v[2].trimmed().toInt(), v[1].trimmed().toInt(), v[3].trimmed().toInt());
+}
+
 QRect windowGeometry(qulonglong window) {
-  const ToolRun r = runTool("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
+  // xwininfo's absolute corner is the client's own; xdotool's adds the client's offset within
+  // the window manager's frame once more.
+  const ToolRun r = runTool("xwininfo", {"-id", QString::number(window)});
   QRect g;
-  for (const QByteArray &line : r.out.split('\n')) {
-    const QList<QByteArray> kv = line.split('=');
-    if (kv.size() != 2)
+  for (const QByteArray &raw : r.out.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    const int colon = line.indexOf(':');
+    if (colon < 0)
       continue;
-    const int v = kv[1].toInt();
-    if (kv[0] == "X")
+    const QByteArray key = line.left(colon);
+    const int v = line.mid(colon + 1).trimmed().toInt();
+    if (key == "Absolute upper-left X")
       g.moveLeft(v);
-    else if (kv[0] == "Y")
+    else if (key == "Absolute upper-left Y")
       g.moveTop(v);
-    else if (kv[0] == "WIDTH")
+    else if (key == "Width")
       g.setWidth(v);
-    else if (kv[0] == "HEIGHT")
+    else if (key == "Height")
       g.setHeight(v);
   }
   return g;

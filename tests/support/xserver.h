@@ -1,5 +1,7 @@
 // Tests in a real window: an X server of the test program's own (Xvfb, on a display number it
-// picks itself), the xcb platform, and the tools that drive and read it from outside (xdotool).
+// picks itself) with a window manager on it (openbox), as on a desktop: title bars, stacking by
+// the last click, focus that moves. The xcb platform, and the tools that drive and read it from
+// outside (xdotool, xprop).
 //
 // A test program built with veldra_xtest() starts the server before its QApplication, so every
 // window it opens is a real X window; other programs it starts (veldra, morvane) reach the same
@@ -9,6 +11,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMargins>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -19,7 +22,8 @@ namespace qvtest {
 
 // The display the test program's server runs on (":N"), empty when it is not running.
 QString xDisplay();
-// Starts the server and points DISPLAY at it; false (and why) when it cannot start.
+// Starts the server and points DISPLAY at it, then the window manager, and returns once that owns
+// the screen; false (and why) when either cannot start.
 bool startXServer(QString *error);
 void stopXServer();
 
@@ -49,8 +53,20 @@ std::vector<qulonglong> visibleWindows(qint64 pid);
 bool windowVisible(qulonglong window);
 // Runs xdotool with these arguments; true when it succeeded.
 bool xdotool(const QStringList &args);
-// The window's position on the screen and its size (no window manager: as the program set it).
+// The client area of the window: its absolute position on the screen and its size. Under the
+// window manager it lies inside the manager's frame, moved by the title bar and border.
 QRect windowGeometry(qulonglong window);
+// The title bar and borders the window manager put around the window (empty for none).
+QMargins frameExtents(qulonglong window);
+
+// The managed windows from the bottom to the top, as the window manager stacks them.
+std::vector<qulonglong> stackingOrder();
+// Whether the window manager stacks upper above lower (false when either is not managed).
+bool stackedAbove(qulonglong upper, qulonglong lower);
+// Whether the window lies above every one of the others.
+bool onTop(qulonglong window, const std::vector<qulonglong> &others);
+// The window the window manager has made active (0 for none).
+qulonglong activeWindow();
 
 // The whole screen as it is painted, and a copy of it under the build's xshots folder for a
 // person to look at ("<test name>-<what>.png"); the path is returned.

@@ -28,7 +28,7 @@
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "workstationwindowtest.h"
+#include "realprogram.h"
 
 using namespace vcl;
 using qvtest::xdotool;
@@ -48,23 +48,10 @@ std::vector<IkPixel> pixelsOf(TPicBuf *control) {
   return all;
 }
 
-class EndToEndTest : public qvtest::WorkstationWindowTest {
+class EndToEndTest : public qvtest::RealProgramTest {
 protected:
-  void TearDown() override {
-    if (program.state() != QProcess::NotRunning) {
-      program.kill();
-      program.waitForFinished(30000);
-    }
-    WorkstationWindowTest::TearDown();
-  }
   // The centre of a control, in its window's own coordinates.
   static QPoint centreOf(QWidget *control, QWidget *window) { return control->mapTo(window, control->rect().center()); }
-  // A click at a point of the window, or of the screen for window 0.
-  bool clickAt(qulonglong window, const QPoint &at) {
-    const QPoint p = (window ? qvtest::windowGeometry(window).topLeft() : QPoint()) + at;
-    return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}) &&
-           xdotool({"click", "1"});
-  }
   // Waits for the program's dialog, types the path into its file name box and accepts it; what
   // the screen showed in watch just before is kept in shown.
   bool answerFileDialog(const QString &title, const QString &path, const QRect &watch = {}, QImage *shown = nullptr) {
@@ -108,7 +95,6 @@ protected:
     EXPECT_TRUE(changed) << "the screen did not change; see " << qvtest::saveScreen("unchanged").toStdString();
     return last;
   }
-  QProcess program;
 };
 
 TEST_F(EndToEndTest, OpenApplyAFilterFromTheMenuAndSaveThroughTheRealProgram) {
@@ -176,13 +162,7 @@ TEST_F(EndToEndTest, OpenApplyAFilterFromTheMenuAndSaveThroughTheRealProgram) {
     w->hide();
   Application->ProcessMessages();
 
-  QTemporaryDir root;
-  const QProcessEnvironment env = qvtest::xEnvironmentUnder(root.path());
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(qvtest::binDir());
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(qvtest::binDir() + "/veldra", {});
-  ASSERT_TRUE(program.waitForStarted(30000));
+  ASSERT_TRUE(startProgram());
 
   const qulonglong frame = qvtest::waitForWindow("^Image Lumagrain Zenix$", program.processId());
   ASSERT_NE(frame, 0u) << qvtest::saveScreen("no-frame").toStdString();

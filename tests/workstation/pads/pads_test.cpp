@@ -1,9 +1,12 @@
 // The frame's tool pads, driven through the real start-up under the scripted Ui: the tab set's
 // page switching, the glyph buttons and their commands, checks and refusals.
+#include <QIcon>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <cstdlib>
 #include <vector>
 
 #include "Ubackgnd.h"
@@ -109,6 +112,39 @@ TEST_F(PadsTest, GraphicsTabKeepsTheLeftPageAndOpensThePadTools) {
   EXPECT_EQ(rightPage(), "Graphics_A");
   EXPECT_TRUE(Main->Visible());
   EXPECT_EQ(MASTERFORM->Graphics_Tab->currentIndex(), 0);
+}
+
+// A button that is down wears a frame, and the frame must stand out from the glyph it frames,
+// all the way round, also where the glyph is a black brush shape that reaches the frame.
+TEST_F(PadsTest, ADownGraphicsButtonIsSeenAsDownWhateverItsGlyph) {
+  const auto ringStandsOut = [](const QImage &down, int inset) {
+    const int last = down.width() - 1 - inset;
+    int standsOut = 0, all = 0;
+    const auto look = [&](int x, int y, int inX, int inY) {
+      ++all;
+      standsOut += std::abs(qGray(down.pixel(x, y)) - qGray(down.pixel(inX, inY))) >= 64;
+    };
+    for (int i = inset + 1; i < last; ++i) {
+      look(i, inset, i, inset + 1);
+      look(i, last, i, last - 1);
+      look(inset, i, inset + 1, i);
+      look(last, i, last - 1, i);
+    }
+    return all > 0 && standsOut == all;
+  };
+  int checked = 0;
+  for (QToolButton *b : MASTERFORM->Graphics_Pad->findChildren<QToolButton *>()) {
+    if (!b->isCheckable())
+      continue;
+    SCOPED_TRACE(b->objectName().toStdString());
+    ++checked;
+    const QImage up = b->icon().pixmap(24, 24, QIcon::Normal, QIcon::Off).toImage();
+    const QImage down = b->icon().pixmap(24, 24, QIcon::Normal, QIcon::On).toImage();
+    ASSERT_EQ(down.size(), QSize(24, 24));
+    EXPECT_NE(up, down);
+    EXPECT_TRUE(ringStandsOut(down, 0) || ringStandsOut(down, 1)) << "the down frame vanishes into the glyph";
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(PadsTest, FilterIconTogglesTheRightPad) {

@@ -1,0 +1,107 @@
+// The real program's boxes and dialogs under the window manager, asked while the pad (a window
+// that stays on top) is on the screen: each must stand in front of every window of the program
+// and have the focus, or the program looks frozen behind a box nobody sees.
+//
+// Where the buttons lie is read from the same frame built in this test program (same code, fonts
+// and style on the same display), which then steps aside for the real one.
+#include <QApplication>
+#include <QTabBar>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "Umaster.h"
+#include "Uprogram.h"
+#include "vcl.h"
+#include "vcl_uitest.h"
+#include "xserver.h"
+#include "realprogram.h"
+
+using namespace vcl;
+using qvtest::xdotool;
+
+namespace {
+
+class DialogsInFrontTest : public qvtest::RealProgramTest {
+protected:
+  qulonglong waitFor(const char *title) {
+    const qulonglong w = qvtest::waitForWindow(title, program.processId());
+    EXPECT_NE(w, 0u) << "no window " << title << "; see " << qvtest::saveScreen("missing").toStdString();
+    return w;
+  }
+  // The dialog is the program's front window, above the pad too, and the active one.
+  void expectInFront(qulonglong dialog, const char *what) {
+    const std::vector<qulonglong> others = qvtest::visibleWindows(program.processId());
+    EXPECT_TRUE(qvtest::waitUntil([&] { return qvtest::activeWindow() == dialog; }, 30000))
+        << what << " has no focus; see " << qvtest::saveScreen("inactive").toStdString();
+    EXPECT_TRUE(qvtest::stackedAbove(dialog, pad)) << what << " lies under the pad";
+    EXPECT_TRUE(qvtest::onTop(dialog, others)) << what << " is not in front; see "
+                                                << qvtest::saveScreen("behind").toStdString();
+    qvtest::saveScreen(what);
+  }
+  qulonglong pad = 0;
+};
+
+TEST_F(DialogsInFrontTest, BoxesDialogsAndModalFormsStandInFrontOfThePad) {
+  QTabBar *tabs = MASTERFORM->Bottom_Tab;
+  const QPoint graphicsTab = tabs->mapTo(MASTERFORM, tabs->tabRect(4).center());
+  tabs->setCurrentIndex(4);
+  Application->ProcessMessages();
+  QWidget *brush = MASTERFORM->Current_Brush;
+  const QPoint brushAt = brush->mapTo(MASTERFORM, brush->rect().center());
+  for (QWidget *w : QApplication::topLevelWidgets())
+    w->hide();
+  Application->ProcessMessages();
+
+  ASSERT_TRUE(startProgram());
+  const qulonglong frame = waitFor("^Image Lumagrain Zenix$");
+  ASSERT_NE(frame, 0u);
+  // The bar comes when the splash has gone: the start-up is over.
+  const qulonglong splash = waitFor("^QV Zenix$");
+  ASSERT_NE(splash, 0u);
+  ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(splash)}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  ASSERT_NE(waitFor("^Special$"), 0u);
+
+  ASSERT_TRUE(clickAt(frame, graphicsTab));
+  pad = waitFor("^Graphics Pad\\+$");
+  ASSERT_NE(pad, 0u);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return qvtest::stackedAbove(pad, frame); }, 30000));
+
+  // Each question asked from the frame, with the pad on the screen: the colour dialog of the
+  // brush sample, the Exit confirmation and a form shown modally. Escape answers each with Cancel
+  // or No, and the program goes on.
+  struct Question {
+    const char *what, *title;
+    std::function<bool()> ask;
+  };
+  const auto key = [&](const char *keys) {
+    return [&, keys] {
+      return xdotool({"windowactivate", "--sync", QString::number(frame)}) && xdotool({"key", keys});
+    };
+  };
+  const Question questions[] = {
+      {"colour-dialog", "^Select Colou?r$", [&] { return clickAt(frame, brushAt); }},
+      {"exit-box", "^Information$", key("ctrl+e")},
+      {"modal-form", "^New Image or Mask$", key("ctrl+i")},
+  };
+  for (const Question &q : questions) {
+    SCOPED_TRACE(q.what);
+    ASSERT_TRUE(q.ask());
+    const qulonglong dialog = waitFor(q.title);
+    ASSERT_NE(dialog, 0u);
+    expectInFront(dialog, q.what);
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(qvtest::waitUntil([dialog] { return !qvtest::windowVisible(dialog); }, 30000))
+        << "see " << qvtest::saveScreen("still-open").toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+  }
+
+  ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(frame)}));
+  ASSERT_TRUE(xdotool({"key", "ctrl+F1"}));
+  ASSERT_TRUE(program.waitForFinished(60000));
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+} // namespace

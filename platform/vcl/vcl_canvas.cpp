@@ -214,18 +214,29 @@ Spans rectangleSpans(int l, int t, int r, int b) {
   return s;
 }
 
-// The pixels whose centres lie inside the ellipse inscribed in the box.
+// The pixels whose centres lie inside the ellipse inscribed in the box, and every pixel its two
+// axes pass through. Centres alone leave a flat ellipse short of its box (80 x 2 would span 70
+// pixels): the row or two on the long axis and the column or two on the short one always reach
+// the box's sides, as a person drawing it in that box expects.
 Spans ellipseSpans(int l, int t, int r, int b) {
   Spans s;
   s.top = t;
   const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, a = (r - l) / 2.0, e = (b - t) / 2.0;
+  // The middle row, or the two on either side of the axis when the height is even; so for columns.
+  const int midRow0 = t + (b - t - 1) / 2, midRow1 = t + (b - t) / 2;
+  const int midCol0 = l + (r - l - 1) / 2, midCol1 = l + (r - l) / 2;
   for (int y = t; y < b; ++y) {
-    const double dy = (y + 0.5 - cy) / e;
-    int x0 = 1, x1 = 0;
-    if (dy * dy <= 1.0) {
-      const double half = a * std::sqrt(1.0 - dy * dy);
-      x0 = std::max(l, int(std::ceil(cx - half - 0.5)));
-      x1 = std::min(r - 1, int(std::floor(cx + half - 0.5)));
+    int x0 = midCol0, x1 = midCol1;
+    if (y >= midRow0 && y <= midRow1) {
+      x0 = l;
+      x1 = r - 1;
+    } else {
+      const double dy = (y + 0.5 - cy) / e;
+      if (dy * dy <= 1.0) {
+        const double half = a * std::sqrt(1.0 - dy * dy);
+        x0 = std::min(x0, std::max(l, int(std::ceil(cx - half - 0.5))));
+        x1 = std::max(x1, std::min(r - 1, int(std::floor(cx + half - 0.5))));
+      }
     }
     s.x0.push_back(x0);
     s.x1.push_back(x1);

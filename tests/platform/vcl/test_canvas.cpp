@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -228,6 +229,53 @@ TEST(Canvas, ShapesKeepToTheirExclusiveCornersAndToTheBitmap) {
   EXPECT_EQ(picture(b, P)[2], "..##......");
   EXPECT_EQ(picture(b, S)[3], ".####.....");
   EXPECT_EQ(picture(b, S)[4], "..........");
+}
+
+TEST(Canvas, EveryEllipseReachesAllFourSidesOfItsBox) {
+  // Every size the hatch shape can take, flat and narrow ones most of all: the widest row spans
+  // the whole width, the tallest column the whole height, nothing leaves the box, and the shape
+  // is the same mirrored either way.
+  constexpr int At = 3;
+  TBitmap b;
+  for (int w = 2; w <= 80; ++w)
+    for (int h = 2; h <= 80; ++h) {
+      const int W = w + 2 * At, H = h + 2 * At;
+      fill(b, W, H, D);
+      b.Canvas().Pen().SetStyle(psClear);
+      b.Canvas().Brush().SetColor(P);
+      b.Canvas().Ellipse(At, At, At + w, At + h);
+      const auto rows = picture(b, P);
+      int widest = 0, tallest = 0;
+      bool outside = false, mirrored = true;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool in = rows[y][x] == '#';
+          const bool inBox = x >= At && x < At + w && y >= At && y < At + h;
+          outside |= in && !inBox;
+          if (inBox)
+            mirrored &= in == (rows[y][2 * At + w - 1 - x] == '#') && in == (rows[2 * At + h - 1 - y][x] == '#');
+        }
+      for (int y = At; y < At + h; ++y)
+        widest = std::max(widest, int(std::count(rows[y].begin(), rows[y].end(), '#')));
+      for (int x = At; x < At + w; ++x) {
+        int n = 0;
+        for (int y = At; y < At + h; ++y)
+          n += rows[y][x] == '#';
+        tallest = std::max(tallest, n);
+      }
+      ASSERT_EQ(widest, w) << w << " x " << h;
+      ASSERT_EQ(tallest, h) << w << " x " << h;
+      ASSERT_FALSE(outside) << w << " x " << h;
+      ASSERT_TRUE(mirrored) << w << " x " << h;
+    }
+  // The flattest: two full rows.
+  fill(b, 84, 4, D);
+  b.Canvas().Pen().SetStyle(psClear);
+  b.Canvas().Brush().SetColor(P);
+  b.Canvas().Ellipse(2, 1, 82, 3);
+  const auto rows = picture(b, P);
+  EXPECT_EQ(rows[1], ".." + std::string(80, '#') + "..");
+  EXPECT_EQ(rows[2], rows[1]);
 }
 
 TEST(Canvas, PixelsOutsideReadAsNoColourAndIgnoreWrites) {

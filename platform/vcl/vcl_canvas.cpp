@@ -1,9 +1,11 @@
 #include "vcl_canvas.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -444,9 +446,31 @@ void TBitmap::replaced() {
     OnReplaced();
 }
 
-void TBitmap::LoadFromFile(const QString &fileName) {
+namespace {
+
+// The toolkit's reader limit is one setting for the whole program; a load that asks for its own
+// has it only for as long as it reads.
+class ReaderLimit {
+public:
+  explicit ReaderLimit(qint64 maxPixels) : kept_(QImageReader::allocationLimit()) {
+    // Four bytes a pixel as read, a megabyte more for the rounding.
+    if (maxPixels > 0)
+      QImageReader::setAllocationLimit(int(std::min<qint64>(maxPixels * 4 / (1024 * 1024) + 1, INT_MAX)));
+  }
+  ~ReaderLimit() { QImageReader::setAllocationLimit(kept_); }
+  ReaderLimit(const ReaderLimit &) = delete;
+  ReaderLimit &operator=(const ReaderLimit &) = delete;
+
+private:
+  int kept_;
+};
+
+} // namespace
+
+void TBitmap::LoadFromFile(const QString &fileName, qint64 maxPixels) {
   const QString path = win::toLinuxPath(fileName);
   QImage loaded;
+  const ReaderLimit limit(maxPixels);
   if (path.isEmpty() || !loaded.load(path, "BMP"))
     throw EInvalidGraphic(("Bitmap image is not valid: " + fileName).toStdString());
   image_ = loaded.convertToFormat(QImage::Format_RGB32);

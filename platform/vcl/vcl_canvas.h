@@ -203,7 +203,9 @@ public:
 
   // A Windows bitmap file (a Windows or Linux path); 24-bit pixels arrive and leave exactly.
   // Throws EInvalidGraphic when the file cannot be read or written. Loading gives a new canvas.
-  void LoadFromFile(const QString &fileName);
+  // A file of more than maxPixels pixels is refused; 0 leaves the toolkit's own limit, which
+  // stops well short of what a picture can hold.
+  void LoadFromFile(const QString &fileName, qint64 maxPixels = 0);
   void SaveToFile(const QString &fileName) const;
   // A copy of the other's pixels (nullptr or an empty one: empty), with a new canvas.
   void Assign(const TBitmap *other);
@@ -252,7 +254,7 @@ public:
   int Width() const { return bitmap_.Width(); }
   int Height() const { return bitmap_.Height(); }
   void Assign(const TPicture *other) { bitmap_.Assign(other ? other->Bitmap() : nullptr); }
-  void LoadFromFile(const QString &fileName) { bitmap_.LoadFromFile(fileName); }
+  void LoadFromFile(const QString &fileName, qint64 maxPixels = 0) { bitmap_.LoadFromFile(fileName, maxPixels); }
   void SaveToFile(const QString &fileName) const { bitmap_.SaveToFile(fileName); }
 
 private:

@@ -178,18 +178,47 @@ int main(int argc, char **argv) {
   for (uint8_t &w : walls)
     w = random.bounded(100) < 40;
   const auto randomWalls = [&walls, size](int x, int y) {
-    return walls[size_t(y) * size_t(size) + size_t(x)] && (x || y) ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    return walls[size_t(y) * size_t(size) + size_t(x)] ? RGB(0, 0, 0) : RGB(255, 255, 255);
   };
+  // The random walls' fill starts in their largest open area: the first open pixel on the
+  // diagonal whose 4-connected area holds a fifth of the picture.
+  QPoint inWalls(0, 0);
+  {
+    std::vector<uint8_t> seen(walls.size());
+    std::vector<int> todo;
+    for (int d = 0; d < size && inWalls.isNull(); ++d) {
+      if (walls[size_t(d) * size_t(size) + size_t(d)] || seen[size_t(d) * size_t(size) + size_t(d)])
+        continue;
+      size_t area = 0;
+      todo.assign(1, d * size + d);
+      while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        if (seen[size_t(at)] || walls[size_t(at)])
+          continue;
+        seen[size_t(at)] = 1;
+        ++area;
+        const int ax = at % size, ay = at / size;
+        if (ax > 0) todo.push_back(at - 1);
+        if (ax + 1 < size) todo.push_back(at + 1);
+        if (ay > 0) todo.push_back(at - size);
+        if (ay + 1 < size) todo.push_back(at + size);
+      }
+      if (area * 5 >= walls.size())
+        inWalls = QPoint(d, d);
+    }
+  }
   struct Fill {
     const char *name;
     std::function<TColor(int, int)> colour;
     TColor sample;
     uint8_t style;
+    QPoint at;
   } fills[] = {
-      {"whole picture, surface", white, RGB(255, 255, 255), 0},
-      {"maze of rows, border", rowsMaze, RGB(0, 0, 0), 1},
-      {"maze of columns, border", columnsMaze, RGB(0, 0, 0), 1},
-      {"40 % random walls, surface", randomWalls, RGB(255, 255, 255), 0},
+      {"whole picture, surface", white, RGB(255, 255, 255), 0, {0, 0}},
+      {"maze of rows, border", rowsMaze, RGB(0, 0, 0), 1, {0, 0}},
+      {"maze of columns, border", columnsMaze, RGB(0, 0, 0), 1, {0, 0}},
+      {"40 % random walls, surface", randomWalls, RGB(255, 255, 255), 0, inWalls},
   };
   TImage *source = Main->CloneImage;
   for (const Fill &f : fills)
@@ -203,7 +232,7 @@ int main(int argc, char **argv) {
         ApplyPadTools(Main->MainImage);
         repaint();
         const auto t0 = Clock::now();
-        FloodAtPoint(Main->MainImage, 0, 0, f.sample, f.style);
+        FloodAtPoint(Main->MainImage, f.at.x(), f.at.y(), f.sample, f.style);
         fill.push_back(msSince(t0));
         repaint();
         withRepaint.push_back(msSince(t0));

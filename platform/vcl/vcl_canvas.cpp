@@ -563,11 +563,11 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     }
     for (int i = 0; i < 64 + period; ++i)
       pixels[i] = one[i % period];
-    for (int offset = 0; offset < period; ++offset) {
-      writes[offset] = 0;
-      for (int b = 0; b < 64; ++b)
-        writes[offset] |= uint64_t(sets[(offset + b) % period]) << b;
-    }
+    unsigned __int128 along = 0;
+    for (int i = 0; i < 64 + period; ++i)
+      along |= static_cast<unsigned __int128>(sets[i % period]) << i;
+    for (int offset = 0; offset < period; ++offset)
+      writes[offset] = uint64_t(along >> offset);
     uint32_t *out = reinterpret_cast<uint32_t *>(image.scanLine(ry));
     for (int k = l >> 6; k <= last; ++k) {
       const int base = k * 64, offset = base % period;

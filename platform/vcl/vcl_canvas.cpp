@@ -111,6 +111,12 @@ void TBrush::SetBitmap(const TBitmap *bitmap) {
 
 // ---- canvas ----
 
+int TCanvas::brushPeriod() const {
+  if (brush_.HasBitmap())
+    return brush_.Bitmap().width();
+  return brush_.Style() == bsSolid || brush_.Style() == bsClear ? 1 : 8;
+}
+
 bool TCanvas::brushAt(int x, int y, uint32_t &pixel) const {
   if (brush_.HasBitmap()) {
     const QImage &p = brush_.Bitmap();
@@ -251,8 +257,9 @@ Spans ellipseSpans(int l, int t, int r, int b) {
   return s;
 }
 
-void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape,
-                      const std::function<bool(int, int, uint32_t &)> &brushAt) {
+// brushAt is asked once for each pixel of the brush's period on every row, not for every pixel.
+void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape, int period,
+               const std::function<bool(int, int, uint32_t &)> &brushAt) {
   QImage &image = owner.Image();
   if (image.isNull() || shape.rows() == 0)
     return;
@@ -285,11 +292,14 @@ void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape,
     maxX = std::max(maxX, c1);
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
-    for (int x = c0; x <= c1; ++x) {
+    uint32_t fill[8];
+    bool sets[8];
+    for (int i = 0; i < period; ++i)
+      sets[i] = brushAt(i, y, fill[i]);
+    for (int x = c0, j = c0 % period; x <= c1; ++x, j = j + 1 == period ? 0 : j + 1) {
       if (x >= i0 && x <= i1) {
-        uint32_t p;
-        if (brushAt(x, y, p))
-          line[x] = rop2Bits(table, p, line[x]) | Opaque;
+        if (sets[j])
+          line[x] = rop2Bits(table, fill[j], line[x]) | Opaque;
       } else {
         line[x] = rop2Bits(table, pen, line[x]) | Opaque;
       }
@@ -304,7 +314,7 @@ void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape,
 void TCanvas::drawShape(bool ellipse, int l, int t, int r, int b) {
   if (r <= l || b <= t)
     return;
-  drawSpans(*this, owner_, ellipse ? ellipseSpans(l, t, r, b) : rectangleSpans(l, t, r, b),
+  drawSpans(*this, owner_, ellipse ? ellipseSpans(l, t, r, b) : rectangleSpans(l, t, r, b), brushPeriod(),
             [this](int x, int y, uint32_t &p) { return brushAt(x, y, p); });
 }
 
@@ -537,8 +547,7 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
   // The brush along one row: a period of at most eight pixels, each written or left, laid out
   // once over a word's 64 pixels and a period more, so that a word starting anywhere in the
   // period reads its pixels in one run.
-  const bool patterned = brush_.HasBitmap();
-  const int period = patterned ? brush_.Bitmap().width() : brush_.Style() == bsSolid ? 1 : 8;
+  const int period = brushPeriod();
   uint32_t pixels[64 + 8];
   uint64_t writes[8]; // by the word's offset into the period: which of its 64 pixels the brush sets
   int minX = width, maxX = -1, minY = height, maxY = -1;

@@ -173,6 +173,8 @@ public:
 private:
   // The brush's pixel at a point, or false where a hatch leaves a gap or the brush is clear.
   bool brushAt(int x, int y, uint32_t &pixel) const;
+  // Along a row the brush repeats after this many pixels (eight at most), from x = 0.
+  int brushPeriod() const;
   void drawShape(bool ellipse, int l, int t, int r, int b);
 
   TBitmap &owner_;

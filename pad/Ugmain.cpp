@@ -213,11 +213,19 @@ void TMain::Pad_OKClick() {
         if (TDISPLAY *window = ActiveImage())
           TransferPadToImage(window->PicBuf1, MainImage);
     } else if (TDISPLAY *window = ActiveImage()) {
+      if (MissedImage.get() == window->PicBuf1) {
+        Screen->SetCursor(0);
+        ReportError("Unable to Return the Pad Image. The Active Image never reached the Pad. OK to Continue.");
+        return;
+      }
+      // Messages run during the transfer: the window is found again afterwards.
+      const TPadControl target(window->PicBuf1);
       // The pad's picture replaces the image whatever the window's own assign mode is.
       const int32_t kept = window->PicBuf1->AssignMode();
       window->PicBuf1->setAssignMode(0);
       TransferPadToImage(window->PicBuf1, MainImage);
-      window->PicBuf1->setAssignMode(kept);
+      if (TPicBuf *control = target.get())
+        control->setAssignMode(kept);
     }
     Screen->SetCursor(0);
   } catch (...) {

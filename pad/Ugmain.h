@@ -7,6 +7,7 @@
 
 #include <QPoint>
 
+#include "Ugtrans.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 
@@ -45,6 +46,10 @@ public:
   void SetPadTool(uint8_t tool);
   // The cursor slot of a tool (1 for an unknown one).
   static int PadToolCursor(int tool);
+
+  // The image whose transfer into MainImage failed last: the picture there is not that image, so
+  // OK must not write it back over it. Empty once a picture has arrived.
+  TPadControl MissedImage;
 
   // ---- components ----
   vcl::TPanel *Panel1 = nullptr;

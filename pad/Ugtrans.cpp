@@ -70,38 +70,92 @@ void showGraphicsTab() {
 } // namespace
 
 
-void TransferImageToPad(TPicBuf *source, TImage *destination) {
+TPadControl::TPadControl(TPicBuf *control) {
+  if (!control)
+    return;
+  if (MASTERFORM)
+    for (int i = 0; i < MASTERFORM->MDIChildCount(); ++i) {
+      auto *window = qobject_cast<TDISPLAY *>(MASTERFORM->MDIChildren(i));
+      if (window && window->PicBuf1 == control) {
+        window_ = window;
+        return;
+      }
+    }
+  // A buffer's control, or one whose window is already closing: it lives as long as its widget.
+  buffer_ = control;
+  bufferWidget_ = control->widget();
+}
+
+TPicBuf *TPadControl::get() const {
+  if (buffer_)
+    return bufferWidget_ ? buffer_ : nullptr;
+  // A window on its way out has left the frame's list of children.
+  if (window_ && MASTERFORM)
+    for (int i = 0; i < MASTERFORM->MDIChildCount(); ++i)
+      if (MASTERFORM->MDIChildren(i) == window_.data())
+        return window_->PicBuf1;
+  return nullptr;
+}
+
+namespace {
+
+// The picture now in MainImage came from this control, or failed to.
+void mainPictureFrom(TImage *destination, const TPadControl &source, bool arrived) {
+  if (Main && destination == Main->MainImage)
+    Main->MissedImage = arrived ? TPadControl() : source;
+}
+
+} // namespace
+
+bool TransferImageToPad(TPicBuf *control, TImage *destination) {
+  TPadControl held;
   try {
-    if (!source || !source->ImagePresent())
-      return;
+    if (!control || !control->ImagePresent())
+      return true;
+    held = TPadControl(control);
     Screen->SetCursor(4);
     Application->ProcessMessages();
+    TPicBuf *source = held.get();
+    if (!source) {
+      Screen->SetCursor(0);
+      return false;
+    }
     setFrameCaption(PhaseTitle);
     const QString file = GetScratchDir() + "\\" + TransferBitmapName;
     try {
       source->setImageCompression(0);
       source->setFileName(LocalFileName(file));
       KitCheck(ImagingKit.ikStore(source->ControlHandle()), "ikStore");
-      destination->Picture()->LoadFromFile(file);
+      // Whatever size the kit holds, the pad takes.
+      destination->Picture()->LoadFromFile(file, IK_MAX_PIXELS);
     } catch (...) {
       // Nothing of the image stays on disk, whatever step failed.
       deleteTransferFile(file);
       throw;
     }
     deleteTransferFile(file);
+    mainPictureFrom(destination, held, true);
     setFrameCaption(FrameTitle);
     Application->ProcessMessages();
     Screen->SetCursor(0);
   } catch (...) {
+    mainPictureFrom(destination, held, false);
     Screen->SetCursor(0);
     ReportError("Transfer failed - Code UGfunct 199. OK to Continue.");
   }
+  return true;
 }
 
-void TransferPadToImage(TPicBuf *destination, TImage *source) {
+bool TransferPadToImage(TPicBuf *control, TImage *source) {
   try {
+    const TPadControl held(control);
     Screen->SetCursor(4);
     Application->ProcessMessages();
+    TPicBuf *destination = held.get();
+    if (!destination) {
+      Screen->SetCursor(0);
+      return false;
+    }
     setFrameCaption(PhaseTitle);
     const QString name = GetScratchDir() + "\\" + TransferBitmapName;
     // The file holds the pad's pixels only for this one load, in the person's private folder.
@@ -122,6 +176,7 @@ void TransferPadToImage(TPicBuf *destination, TImage *source) {
     Screen->SetCursor(0);
     ReportError("Transfer failed - Code UGfunct 218. OK to Continue.");
   }
+  return true;
 }
 
 void TransferBlendToPad() {
@@ -139,40 +194,57 @@ void TransferBlendToPad() {
   }
 }
 
+namespace {
+
+// The tune's steps; a window closed on the way leaves the pad as it was, with nothing to tell.
+void tuneIntoPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
+  const TPadControl held(control);
+  const QImage clone = Main->CloneImage->Picture()->Bitmap()->Image();
+  Screen->SetCursor(4);
+  setFrameCaption(PhaseTitle);
+  Application->ProcessMessages();
+  if (!held.get())
+    return;
+  TPicBuf *scratch = BACKGROUND->Scratch.get();
+  const VBX_HCTL copy = scratch->ControlHandle();
+  KitCheck(ImagingKit.ikAssign(copy, 0, held.get()->ControlHandle(), 0), "ikAssign");
+  switch (kind) {
+  case 0: // brightness; 0.5 leaves the contrast as it is
+    KitCheck(ImagingKit.ikBrightCont(copy, amount, 0.5), "ikBrightCont");
+    break;
+  case 1: // contrast
+    KitCheck(ImagingKit.ikBrightCont(copy, 0.5, amount), "ikBrightCont");
+    break;
+  case 2:
+    KitCheck(ImagingKit.ikBlur(copy), "ikBlur");
+    break;
+  case 3:
+    KitCheck(ImagingKit.ikSoften(copy, level), "ikSoften");
+    break;
+  case 4:
+    KitCheck(ImagingKit.ikSharpen(copy, level), "ikSharpen");
+    break;
+  default:
+    break;
+  }
+  TransferImageToPad(scratch, Main->CloneImage);
+  if (!held.get() || !TransferImageToPad(held.get(), Main->MainImage)) {
+    Main->CloneImage->Picture()->Bitmap()->Assign(clone);
+    ImagingKit.ikClear(copy);
+    return;
+  }
+  Main->SetPadTool(9);
+  MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+  copyPicture(Main->UndoImage, Main->MainImage);
+  Main->Show();
+  KitCheck(ImagingKit.ikClear(copy), "ikClear");
+}
+
+} // namespace
+
 void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
   try {
-    Screen->SetCursor(4);
-    setFrameCaption(PhaseTitle);
-    Application->ProcessMessages();
-    TPicBuf *scratch = BACKGROUND->Scratch.get();
-    const VBX_HCTL copy = scratch->ControlHandle();
-    KitCheck(ImagingKit.ikAssign(copy, 0, control->ControlHandle(), 0), "ikAssign");
-    switch (kind) {
-    case 0: // brightness; 0.5 leaves the contrast as it is
-      KitCheck(ImagingKit.ikBrightCont(copy, amount, 0.5), "ikBrightCont");
-      break;
-    case 1: // contrast
-      KitCheck(ImagingKit.ikBrightCont(copy, 0.5, amount), "ikBrightCont");
-      break;
-    case 2:
-      KitCheck(ImagingKit.ikBlur(copy), "ikBlur");
-      break;
-    case 3:
-      KitCheck(ImagingKit.ikSoften(copy, level), "ikSoften");
-      break;
-    case 4:
-      KitCheck(ImagingKit.ikSharpen(copy, level), "ikSharpen");
-      break;
-    default:
-      break;
-    }
-    TransferImageToPad(scratch, Main->CloneImage);
-    TransferImageToPad(control, Main->MainImage);
-    Main->SetPadTool(9);
-    MASTERFORM->BrushBlendTool_Tool->setChecked(true);
-    copyPicture(Main->UndoImage, Main->MainImage);
-    Main->Show();
-    KitCheck(ImagingKit.ikClear(copy), "ikClear");
+    tuneIntoPad(control, amount, level, kind);
   } catch (...) {
     ReportError("Transfer failed - Code UGrountine 289. OK to Continue.");
   }
@@ -301,7 +373,8 @@ void TTransfers::ToPad_TransfersClick() {
   Application->ProcessMessages();
   if (!imageWindowPresent())
     return;
-  TransferImageToPad(activeControl(), Main->MainImage);
+  if (!TransferImageToPad(activeControl(), Main->MainImage))
+    return;
   Screen->SetCursor(4);
   copyPicture(Main->UndoImage, Main->MainImage);
   Screen->SetCursor(0);
@@ -312,7 +385,8 @@ void TTransfers::ToBlender_TransfersClick() {
   if (!imageWindowPresent())
     return;
   // The active image is brushed into whatever the pad holds.
-  TransferImageToPad(activeControl(), Main->CloneImage);
+  if (!TransferImageToPad(activeControl(), Main->CloneImage))
+    return;
   showGraphicsTab();
   Main->SetPadTool(9);
   MASTERFORM->BrushBlendTool_Tool->setChecked(true);
@@ -321,7 +395,8 @@ void TTransfers::ToBlender_TransfersClick() {
 void TTransfers::ToClone_TransfersClick() {
   if (!imageWindowPresent())
     return;
-  TransferImageToPad(activeControl(), Main->MainImage);
+  if (!TransferImageToPad(activeControl(), Main->MainImage))
+    return;
   copyPicture(Main->CloneImage, Main->MainImage);
   copyPicture(Main->UndoImage, Main->MainImage);
   showGraphicsTab();
@@ -334,7 +409,8 @@ void TTransfers::ToClone_TransfersClick() {
 void TTransfers::ToCloneSelf_TransfersClick() {
   if (!imageWindowPresent())
     return;
-  TransferImageToPad(activeControl(), Main->MainImage);
+  if (!TransferImageToPad(activeControl(), Main->MainImage))
+    return;
   copyPicture(Main->UndoImage, Main->MainImage);
   showGraphicsTab();
   Main->SetPadTool(11);
@@ -376,6 +452,8 @@ void ImportClipboardToPad() {
       if (image.isNull())
         throw Exception("the clipboard's bitmap cannot be read");
       Main->MainImage->Picture()->Bitmap()->Assign(image);
+      // The pad now holds the clipboard's picture, which OK may give to any window.
+      Main->MissedImage = TPadControl();
     }
     Main->Show();
     Main->BringToFront();

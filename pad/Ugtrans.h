@@ -2,6 +2,7 @@
 // the transfer bar between the image windows and the pad.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 
 #include "Ubackgnd.h"
@@ -9,12 +10,33 @@
 #include "vcl_canvas.h"
 
 class QToolButton;
+class QWidget;
+class TDISPLAY;
 class TPicBuf;
 
+// A control handed to the pad, found again after every point where messages run: an image
+// window's control lives only as long as its window, and a close queued before the command may
+// free that window meanwhile. Null once the window has gone or is on its way out; the buffers'
+// controls live until the end of the run.
+class TPadControl {
+public:
+  TPadControl() = default;
+  explicit TPadControl(TPicBuf *control);
+  TPicBuf *get() const;
+
+private:
+  QPointer<TDISPLAY> window_;
+  TPicBuf *buffer_ = nullptr; // a control of no image window
+  QPointer<QWidget> bufferWidget_;
+};
+
 // The control's image becomes the picture's bitmap (nothing when the control holds no image).
-void TransferImageToPad(TPicBuf *source, vcl::TImage *destination);
-// The picture's bitmap is loaded into the control, under its load settings and AssignMode.
-void TransferPadToImage(TPicBuf *destination, vcl::TImage *source);
+// False when the control's window went away while messages ran: nothing was written, and the
+// caller stops too.
+bool TransferImageToPad(TPicBuf *source, vcl::TImage *destination);
+// The picture's bitmap is loaded into the control, under its load settings and AssignMode. False
+// when the control's window went away while messages ran, before anything was written.
+bool TransferPadToImage(TPicBuf *destination, vcl::TImage *source);
 // Blend destination into CloneImage, blend source into MainImage, the brush blend tool.
 void TransferBlendToPad();
 // A tuned copy of the control's image into CloneImage, the image into MainImage, the brush blend

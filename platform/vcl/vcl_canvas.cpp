@@ -1,11 +1,18 @@
 #include "vcl_canvas.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "vcl_app.h"
 #include "vcl_screen.h"
@@ -103,6 +110,12 @@ void TBrush::SetBitmap(const TBitmap *bitmap) {
 }
 
 // ---- canvas ----
+
+int TCanvas::brushPeriod() const {
+  if (brush_.HasBitmap())
+    return brush_.Bitmap().width();
+  return brush_.Style() == bsSolid || brush_.Style() == bsClear ? 1 : 8;
+}
 
 bool TCanvas::brushAt(int x, int y, uint32_t &pixel) const {
   if (brush_.HasBitmap()) {
@@ -214,18 +227,29 @@ Spans rectangleSpans(int l, int t, int r, int b) {
   return s;
 }
 
-// The pixels whose centres lie inside the ellipse inscribed in the box.
+// The pixels whose centres lie inside the ellipse inscribed in the box, and every pixel its two
+// axes pass through. Centres alone leave a flat ellipse short of its box (80 x 2 would span 70
+// pixels): the row or two on the long axis and the column or two on the short one always reach
+// the box's sides, as a person drawing it in that box expects.
 Spans ellipseSpans(int l, int t, int r, int b) {
   Spans s;
   s.top = t;
   const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, a = (r - l) / 2.0, e = (b - t) / 2.0;
+  // The middle row, or the two on either side of the axis when the height is even; so for columns.
+  const int midRow0 = t + (b - t - 1) / 2, midRow1 = t + (b - t) / 2;
+  const int midCol0 = l + (r - l - 1) / 2, midCol1 = l + (r - l) / 2;
   for (int y = t; y < b; ++y) {
-    const double dy = (y + 0.5 - cy) / e;
-    int x0 = 1, x1 = 0;
-    if (dy * dy <= 1.0) {
-      const double half = a * std::sqrt(1.0 - dy * dy);
-      x0 = std::max(l, int(std::ceil(cx - half - 0.5)));
-      x1 = std::min(r - 1, int(std::floor(cx + half - 0.5)));
+    int x0 = midCol0, x1 = midCol1;
+    if (y >= midRow0 && y <= midRow1) {
+      x0 = l;
+      x1 = r - 1;
+    } else {
+      const double dy = (y + 0.5 - cy) / e;
+      if (dy * dy <= 1.0) {
+        const double half = a * std::sqrt(1.0 - dy * dy);
+        x0 = std::min(x0, std::max(l, int(std::ceil(cx - half - 0.5))));
+        x1 = std::max(x1, std::min(r - 1, int(std::floor(cx + half - 0.5))));
+      }
     }
     s.x0.push_back(x0);
     s.x1.push_back(x1);
@@ -233,8 +257,9 @@ Spans ellipseSpans(int l, int t, int r, int b) {
   return s;
 }
 
-void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape,
-                      const std::function<bool(int, int, uint32_t &)> &brushAt) {
+// brushAt is asked once for each pixel of the brush's period on every row, not for every pixel.
+void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape, int period,
+               const std::function<bool(int, int, uint32_t &)> &brushAt) {
   QImage &image = owner.Image();
   if (image.isNull() || shape.rows() == 0)
     return;
@@ -267,11 +292,14 @@ void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape,
     maxX = std::max(maxX, c1);
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
-    for (int x = c0; x <= c1; ++x) {
+    uint32_t fill[8];
+    bool sets[8];
+    for (int i = 0; i < period; ++i)
+      sets[i] = brushAt(i, y, fill[i]);
+    for (int x = c0, j = c0 % period; x <= c1; ++x, j = j + 1 == period ? 0 : j + 1) {
       if (x >= i0 && x <= i1) {
-        uint32_t p;
-        if (brushAt(x, y, p))
-          line[x] = rop2Bits(table, p, line[x]) | Opaque;
+        if (sets[j])
+          line[x] = rop2Bits(table, fill[j], line[x]) | Opaque;
       } else {
         line[x] = rop2Bits(table, pen, line[x]) | Opaque;
       }
@@ -286,7 +314,7 @@ void drawSpans(TCanvas &canvas, TBitmap &owner, const Spans &shape,
 void TCanvas::drawShape(bool ellipse, int l, int t, int r, int b) {
   if (r <= l || b <= t)
     return;
-  drawSpans(*this, owner_, ellipse ? ellipseSpans(l, t, r, b) : rectangleSpans(l, t, r, b),
+  drawSpans(*this, owner_, ellipse ? ellipseSpans(l, t, r, b) : rectangleSpans(l, t, r, b), brushPeriod(),
             [this](int x, int y, uint32_t &p) { return brushAt(x, y, p); });
 }
 
@@ -309,84 +337,262 @@ void TCanvas::FillRect(const QRect &rect) {
   owner_.Changed(r);
 }
 
+namespace {
+
+// One row of a bit map whose words lie column by column: word k of row y next to word k of rows
+// y - 1 and y + 1, so that a fill down a narrow corridor keeps to a few cache lines where the
+// pixels, a row apart, would need one each.
+struct BitRow {
+  uint64_t *w;
+  size_t stride;
+  uint64_t &operator[](int k) const { return w[size_t(k) * stride]; }
+};
+
+// The pixels a flood may still take, one bit each. A row is worked out from the image the first
+// time the fill comes near it, so a small fill in a large picture looks at few rows.
+class OpenMap {
+public:
+  OpenMap(const QImage &image, uint32_t target, bool border)
+      : image_(image), width_(image.width()), words_((image.width() + 63) / 64), target_(target),
+        border_(border), height_(size_t(image.height())), bits_(size_t(words_) * height_), ready_(height_) {}
+
+  int words() const { return words_; }
+
+  BitRow row(int y) {
+    const BitRow r{bits_.data() + y, height_};
+    if (!ready_[size_t(y)]) {
+      ready_[size_t(y)] = 1;
+      compute(reinterpret_cast<const uint32_t *>(image_.constScanLine(y)), r);
+    }
+    return r;
+  }
+
+private:
+  // Open: of the surface colour (fsSurface), or not of the border colour (fsBorder).
+  void compute(const uint32_t *line, BitRow out) const {
+    for (int k = 0; k < words_; ++k) {
+      const int x0 = k * 64, n = std::min(64, width_ - x0);
+      uint64_t m = 0;
+      int i = 0;
+#ifdef __SSE2__
+      const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), want = _mm_set1_epi32(int(target_));
+      for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x0 + i));
+        const __m128i eq = _mm_cmpeq_epi32(_mm_and_si128(p, rgb), want);
+        m |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(eq))) << i;
+      }
+#endif
+      for (; i < n; ++i)
+        m |= uint64_t((line[x0 + i] & 0x00FFFFFFu) == target_) << i;
+      const uint64_t valid = n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+      out[k] = (border_ ? ~m : m) & valid;
+    }
+  }
+
+  const QImage &image_;
+  int width_, words_;
+  uint32_t target_;
+  bool border_;
+  size_t height_;
+  std::vector<uint64_t> bits_;
+  std::vector<uint8_t> ready_;
+};
+
+inline bool bitAt(BitRow row, int x) { return (row[x >> 6] >> (x & 63)) & 1; }
+
+// The bits lo..hi (0 to 63, inclusive) of a word.
+inline uint64_t bitsBetween(int lo, int hi) {
+  return (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & (~uint64_t(0) << lo);
+}
+
+// The pixels from..to of a row taken: no longer open, and marked as taken.
+inline void take(BitRow open, BitRow taken, int from, int to) {
+  const int k0 = from >> 6, k1 = to >> 6;
+  for (int k = k0; k <= k1; ++k) {
+    const uint64_t mask = bitsBetween(k == k0 ? from & 63 : 0, k == k1 ? to & 63 : 63);
+    open[k] &= ~mask;
+    taken[k] |= mask;
+  }
+}
+
+// The first set bit at or after x, or -1; and the first clear bit at or after x (words * 64 when
+// none).
+inline int nextSet(BitRow row, int words, int x) {
+  int k = x >> 6;
+  if (k >= words)
+    return -1;
+  uint64_t m = row[k] & (~uint64_t(0) << (x & 63));
+  while (!m) {
+    if (++k >= words)
+      return -1;
+    m = row[k];
+  }
+  return k * 64 + std::countr_zero(m);
+}
+inline int nextClear(BitRow row, int words, int x) {
+  int k = x >> 6;
+  uint64_t m = ~row[k] & (~uint64_t(0) << (x & 63));
+  while (!m) {
+    if (++k >= words)
+      return words * 64;
+    m = ~row[k];
+  }
+  return k * 64 + std::countr_zero(m);
+}
+// The last clear bit before x, or -1.
+inline int previousClear(BitRow row, int x) {
+  int k = x >> 6;
+  const int b = x & 63;
+  uint64_t m = b ? ~row[k] & ((uint64_t(1) << b) - 1) : 0;
+  while (!m) {
+    if (--k < 0)
+      return -1;
+    m = ~row[k];
+  }
+  return k * 64 + 63 - std::countl_zero(m);
+}
+
+// A flood's seed: a pixel to fill from, and the span it came from (pl..pr on the row behind it),
+// which needs no second look; the direction rides in the row's top bits. Sixteen bytes, written and
+// read back whole.
+struct Seed {
+  int32_t x, yd, pl, pr;
+  int y() const { return yd & 0x3FFFFFFF; }
+  int dir() const { return (yd >> 30 & 3) - 1; }
+  static int32_t pack(int y, int dir) { return int32_t(uint32_t(y) | uint32_t(dir + 1) << 30); }
+};
+
+// A seed at the start of every run of open pixels from..to of a row; a run that goes on from one
+// word into the next gets one seed.
+[[gnu::always_inline]] inline void seedRuns(std::vector<Seed> &stack, BitRow row, int from, int to, int y,
+                                            int dir, int l, int r) {
+  const int k0 = from >> 6, k1 = to >> 6;
+  const int32_t yd = Seed::pack(y, dir);
+  bool running = false;
+  for (int k = k0; k <= k1; ++k) {
+    const int lo = k == k0 ? from & 63 : 0, hi = k == k1 ? to & 63 : 63;
+    const uint64_t open = row[k] & bitsBetween(lo, hi);
+    uint64_t m = open;
+    if (running && lo == 0)
+      m &= m + 1; // the run begun in the word before
+    running = hi == 63 && (open >> 63);
+    while (m) {
+      stack.push_back({k * 64 + std::countr_zero(m), yd, l, r});
+      m &= m + (m & (~m + 1)); // the lowest run gone
+    }
+  }
+}
+
+} // namespace
+
 void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
   QImage &image = owner_.Image();
   const int width = image.width(), height = image.height();
   if (x < 0 || y < 0 || x >= width || y >= height)
     return;
-  const uint32_t target = toPixel(colour) & 0x00FFFFFFu;
-  const bool border = style == fsBorder;
-  // The fill marks the pixels it has taken by clearing their alpha byte (the bitmap is opaque
-  // everywhere else), so a hatch that leaves gaps or a brush of the target colour cannot fool
-  // it; the marks are taken away again at the end. A pixel is open when it is unmarked and of
-  // the surface colour (fsSurface) or not of the border colour (fsBorder).
-  const auto open = [target, border](uint32_t pixel) {
-    return (pixel >> 24) != 0 && ((pixel & 0x00FFFFFFu) == target) != border;
-  };
-  uint8_t *bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  const auto row = [&](int ry) { return reinterpret_cast<uint32_t *>(bits + stride * ry); };
-  if (!open(row(y)[x]))
+  // The fill finds its area on a map of the pixels it may take, and paints only at the end: a
+  // hatch that leaves gaps or a brush of the target colour cannot fool it.
+  OpenMap open(image, toPixel(colour) & 0x00FFFFFFu, style == fsBorder);
+  if (!bitAt(open.row(y), x))
     return;
-  const bool solid = !brush_.HasBitmap() && brush_.Style() == bsSolid;
-  const uint32_t solidPixel = toPixel(brush_.Color()) & 0x00FFFFFFu;
-  int minX = x, maxX = x, minY = y, maxY = y;
-  // Each seed remembers the span it came from (on row y - dir), which needs no second look.
-  struct Seed {
-    int x, y, dir, pl, pr;
-  };
+  const int words = open.words();
+  std::vector<uint64_t> taken(size_t(words) * size_t(height));
   std::vector<Seed> stack;
-  stack.push_back({x, y, 0, 0, -1});
-  const auto scan = [&](int ny, int from, int to, int dir, int l, int r) {
-    if (ny < 0 || ny >= height)
-      return;
-    const uint32_t *next = row(ny);
-    bool run = false;
-    for (int px = from; px <= to; ++px) {
-      const bool o = open(next[px]);
-      if (o && !run)
-        stack.push_back({px, ny, dir, l, r});
-      run = o;
-    }
-  };
+  stack.reserve(1024);
+  stack.push_back({x, Seed::pack(y, 0), 0, -1});
   while (!stack.empty()) {
     const Seed seed = stack.back();
     stack.pop_back();
-    const int sy = seed.y;
-    uint32_t *line = row(sy);
-    if (!open(line[seed.x]))
+    int sy = seed.y();
+    const int dir = seed.dir();
+    const BitRow line = open.row(sy);
+    if (!bitAt(line, seed.x))
       continue;
-    int l = seed.x, r = seed.x;
-    while (l > 0 && open(line[l - 1]))
-      --l;
-    while (r + 1 < width && open(line[r + 1]))
-      ++r;
-    if (solid) {
-      std::fill(line + l, line + r + 1, solidPixel);
-    } else {
-      for (int px = l; px <= r; ++px) {
-        uint32_t p;
-        line[px] = (brushAt(px, sy, p) ? p : line[px]) & 0x00FFFFFFu;
+    const int l = previousClear(line, seed.x) + 1;
+    const int r = std::min(width, nextClear(line, words, seed.x)) - 1;
+    take(line, BitRow{taken.data() + sy, size_t(height)}, l, r);
+    if (l == r && dir != 0) {
+      // A corridor one pixel wide: down (or up) it pixel by pixel while each next pixel is open
+      // and alone in its row, with nothing to look at behind (the pixel lies within the span it
+      // came from), then on as usual from where it widens or ends.
+      for (int ny = sy + dir; ny >= 0 && ny < height; ny += dir) {
+        const BitRow next = open.row(ny);
+        if (!bitAt(next, l) || (l > 0 && bitAt(next, l - 1)) || (l + 1 < width && bitAt(next, l + 1)))
+          break;
+        take(next, BitRow{taken.data() + ny, size_t(height)}, l, l);
+        sy = ny;
+      }
+      const int on = sy + dir;
+      if (on >= 0 && on < height)
+        seedRuns(stack, open.row(on), l, r, on, dir, l, r);
+      continue;
+    }
+    const int on = sy + (dir ? dir : 1), back = sy - (dir ? dir : 1);
+    // Onwards the whole span; back towards the parent only where this span reaches past it.
+    if (on >= 0 && on < height)
+      seedRuns(stack, open.row(on), l, r, on, on - sy, l, r);
+    if (back >= 0 && back < height) {
+      const BitRow behind = open.row(back);
+      if (dir == 0) {
+        seedRuns(stack, behind, l, r, back, back - sy, l, r);
+      } else {
+        if (l < seed.pl)
+          seedRuns(stack, behind, l, std::min(r, seed.pl - 1), back, back - sy, l, r);
+        if (r > seed.pr)
+          seedRuns(stack, behind, std::max(l, seed.pr + 1), r, back, back - sy, l, r);
       }
     }
-    minX = std::min(minX, l);
-    maxX = std::max(maxX, r);
-    minY = std::min(minY, sy);
-    maxY = std::max(maxY, sy);
-    if (seed.dir == 0) {
-      scan(sy - 1, l, r, -1, l, r);
-      scan(sy + 1, l, r, 1, l, r);
-      continue;
-    }
-    // Onwards the whole span; back towards the parent only where this span reaches past it.
-    scan(sy + seed.dir, l, r, seed.dir, l, r);
-    scan(sy - seed.dir, l, std::min(r, seed.pl - 1), -seed.dir, l, r);
-    scan(sy - seed.dir, std::max(l, seed.pr + 1), r, -seed.dir, l, r);
   }
-  for (int ry = minY; ry <= maxY; ++ry) {
-    uint32_t *line = row(ry);
-    for (int px = minX; px <= maxX; ++px)
-      line[px] |= Opaque;
+
+  // The brush along one row: a period of at most eight pixels, each written or left, laid out
+  // once over a word's 64 pixels and a period more, so that a word starting anywhere in the
+  // period reads its pixels in one run.
+  const int period = brushPeriod();
+  uint32_t pixels[64 + 8];
+  uint64_t writes[8]; // by the word's offset into the period: which of its 64 pixels the brush sets
+  int minX = width, maxX = -1, minY = height, maxY = -1;
+  for (int ry = 0; ry < height; ++ry) {
+    const BitRow row{taken.data() + ry, size_t(height)};
+    const int l = nextSet(row, words, 0);
+    if (l < 0)
+      continue;
+    int last = words - 1;
+    while (!row[last])
+      --last;
+    minX = std::min(minX, l);
+    maxX = std::max(maxX, last * 64 + 63 - std::countl_zero(row[last]));
+    minY = std::min(minY, ry);
+    maxY = ry;
+    uint32_t one[8];
+    bool sets[8];
+    for (int i = 0; i < period; ++i) {
+      uint32_t p = 0;
+      sets[i] = brushAt(i, ry, p);
+      one[i] = p | Opaque;
+    }
+    for (int i = 0; i < 64 + period; ++i)
+      pixels[i] = one[i % period];
+    unsigned __int128 along = 0;
+    for (int i = 0; i < 64 + period; ++i)
+      along |= static_cast<unsigned __int128>(sets[i % period]) << i;
+    for (int offset = 0; offset < period; ++offset)
+      writes[offset] = uint64_t(along >> offset);
+    uint32_t *out = reinterpret_cast<uint32_t *>(image.scanLine(ry));
+    for (int k = l >> 6; k <= last; ++k) {
+      const int base = k * 64, offset = base % period;
+      uint64_t m = row[k] & writes[offset];
+      if (!m)
+        continue;
+      const uint32_t *from = pixels + offset;
+      if (m == ~uint64_t(0)) {
+        std::copy(from, from + 64, out + base);
+        continue;
+      }
+      for (; m; m &= m - 1) {
+        const int b = std::countr_zero(m);
+        out[base + b] = from[b];
+      }
+    }
   }
   owner_.Changed(QRect(QPoint(minX, minY), QPoint(maxX, maxY)));
 }
@@ -433,9 +639,31 @@ void TBitmap::replaced() {
     OnReplaced();
 }
 
-void TBitmap::LoadFromFile(const QString &fileName) {
+namespace {
+
+// The toolkit's reader limit is one setting for the whole program; a load that asks for its own
+// has it only for as long as it reads.
+class ReaderLimit {
+public:
+  explicit ReaderLimit(qint64 maxPixels) : kept_(QImageReader::allocationLimit()) {
+    // Four bytes a pixel as read, a megabyte more for the rounding.
+    if (maxPixels > 0)
+      QImageReader::setAllocationLimit(int(std::min<qint64>(maxPixels * 4 / (1024 * 1024) + 1, INT_MAX)));
+  }
+  ~ReaderLimit() { QImageReader::setAllocationLimit(kept_); }
+  ReaderLimit(const ReaderLimit &) = delete;
+  ReaderLimit &operator=(const ReaderLimit &) = delete;
+
+private:
+  int kept_;
+};
+
+} // namespace
+
+void TBitmap::LoadFromFile(const QString &fileName, qint64 maxPixels) {
   const QString path = win::toLinuxPath(fileName);
   QImage loaded;
+  const ReaderLimit limit(maxPixels);
   if (path.isEmpty() || !loaded.load(path, "BMP"))
     throw EInvalidGraphic(("Bitmap image is not valid: " + fileName).toStdString());
   image_ = loaded.convertToFormat(QImage::Format_RGB32);

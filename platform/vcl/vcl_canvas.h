@@ -173,6 +173,8 @@ public:
 private:
   // The brush's pixel at a point, or false where a hatch leaves a gap or the brush is clear.
   bool brushAt(int x, int y, uint32_t &pixel) const;
+  // Along a row the brush repeats after this many pixels (eight at most), from x = 0.
+  int brushPeriod() const;
   void drawShape(bool ellipse, int l, int t, int r, int b);
 
   TBitmap &owner_;
@@ -203,7 +205,9 @@ public:
 
   // A Windows bitmap file (a Windows or Linux path); 24-bit pixels arrive and leave exactly.
   // Throws EInvalidGraphic when the file cannot be read or written. Loading gives a new canvas.
-  void LoadFromFile(const QString &fileName);
+  // A file of more than maxPixels pixels is refused; 0 leaves the toolkit's own limit, which
+  // stops well short of what a picture can hold.
+  void LoadFromFile(const QString &fileName, qint64 maxPixels = 0);
   void SaveToFile(const QString &fileName) const;
   // A copy of the other's pixels (nullptr or an empty one: empty), with a new canvas.
   void Assign(const TBitmap *other);
@@ -252,7 +256,7 @@ public:
   int Width() const { return bitmap_.Width(); }
   int Height() const { return bitmap_.Height(); }
   void Assign(const TPicture *other) { bitmap_.Assign(other ? other->Bitmap() : nullptr); }
-  void LoadFromFile(const QString &fileName) { bitmap_.LoadFromFile(fileName); }
+  void LoadFromFile(const QString &fileName, qint64 maxPixels = 0) { bitmap_.LoadFromFile(fileName, maxPixels); }
   void SaveToFile(const QString &fileName) const { bitmap_.SaveToFile(fileName); }
 
 private:

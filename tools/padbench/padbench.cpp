@@ -1,14 +1,17 @@
 // padbench: times the graphics pad's tools on a 1800 x 1800 24-bit picture, driven through the pad
 // window's mouse handlers as the mouse drives them, each step followed by the repaint of the
 // rectangle it changed. Per tool: one press and 1000 movements with the left button held, the mean
-// time of a movement; then a flood fill of a whole 1800 x 1800 surface and of a maze's border.
+// time of a movement; then flood fills of 1800 x 1800 pictures of several shapes (a whole surface,
+// mazes of 1-pixel corridors both ways, random walls), with a solid and a hatch brush. Each figure
+// is the median of --runs runs (5 unless told), each fill on a fresh copy of its picture.
 //
-//   padbench [--size N] [--moves N]
+//   padbench [--size N] [--moves N] [--runs N]
 //
 // It runs the workstation's own start-up in private temporary folders (QV_ROOT, XDG_RUNTIME_DIR);
 // run it headless with QT_QPA_PLATFORM=offscreen or in a real window.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -17,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
+#include <algorithm>
 
 #include "Ugfunct.h"
 #include "Ugmain.h"
@@ -30,6 +35,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 void send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent e(type, QPointF(x, y), QPointF(x, y), button, held, Qt::NoModifier);
@@ -84,12 +94,14 @@ Result timeTool(int tool, int size, int moves) {
 } // namespace
 
 int main(int argc, char **argv) {
-  int size = 1800, moves = 1000;
+  int size = 1800, moves = 1000, runs = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--size"))
       size = std::max(300, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--moves"))
       moves = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--runs"))
+      runs = std::max(1, std::atoi(argv[i + 1]));
   }
   QTemporaryDir root, runtime;
   qputenv("QV_ROOT", root.path().toLocal8Bit());
@@ -106,9 +118,9 @@ int main(int argc, char **argv) {
     picture(image, size, [](int x, int y) { return RGB(x * 7, y * 5, (x + y) * 3); });
   repaint();
 
-  std::printf("padbench: %d x %d picture, 1 press + %d movements per tool (mean and worst movement, "
-              "each with its repaint)\n",
-              size, size, moves);
+  std::printf("padbench: %d x %d picture on %s, medians of %d runs; per tool 1 press + %d movements (mean and "
+              "worst movement, each with its repaint)\n",
+              size, size, qPrintable(QGuiApplication::platformName()), runs, moves);
   struct Tool {
     const char *name;
     int tool;
@@ -139,42 +151,99 @@ int main(int argc, char **argv) {
   CloneAnchor = {50, 50};
   for (const Tool &t : tools) {
     t.setUp();
-    const Result r = timeTool(t.tool, size, moves);
-    std::printf("  %-32s press %7.3f ms   movement %7.4f ms (worst %6.3f ms), %d repaints\n", t.name, r.pressMs,
-                r.moveMeanMs, r.moveMaxMs, r.repaints);
+    std::vector<double> press, mean, worst;
+    int repaints = 0;
+    for (int run = 0; run < runs; ++run) {
+      const Result r = timeTool(t.tool, size, moves);
+      press.push_back(r.pressMs);
+      mean.push_back(r.moveMeanMs);
+      worst.push_back(r.moveMaxMs);
+      repaints = r.repaints;
+    }
+    std::printf("  %-32s press %7.3f ms   movement %7.4f ms (worst %6.3f ms), %d repaints\n", t.name, median(press),
+                median(mean), median(worst), repaints);
   }
 
-  SetPadColour(RGB(255, 0, 0));
-  PadHatchStyle = bsSolid;
-  ApplyPadTools(Main->MainImage);
-  picture(Main->MainImage, size, [](int, int) { return RGB(255, 255, 255); });
-  repaint();
-  auto t0 = Clock::now();
-  FloodAtPoint(Main->MainImage, size / 2, size / 2, RGB(255, 255, 255), 0);
-  double fill = msSince(t0);
-  repaint();
-  std::printf("  %-32s %7.3f ms (the fill alone %.3f ms)\n", "flood surface, whole picture", msSince(t0), fill);
-
-  // A maze: a wall every fourth row with one door, at its left and right end in turn, so that the
-  // fill winds through every corridor; pillars in each corridor break its middle rows into short
-  // spans.
-  picture(Main->MainImage, size, [size](int x, int y) {
-    const bool odd = (y / 4) % 2 != 0;
-    const bool door = odd ? (x >= 1 && x <= 3) : (x >= size - 4 && x <= size - 2);
-    const bool wall = (y % 4 == 0 && !door) || (y % 4 == 2 && x % 4 == 0);
-    return wall ? RGB(0, 0, 0) : RGB(255, 255, 255);
-  });
-  repaint();
-  t0 = Clock::now();
-  FloodAtPoint(Main->MainImage, 2, 2, RGB(0, 0, 0), 1);
-  fill = msSince(t0);
-  repaint();
-  std::printf("  %-32s %7.3f ms (the fill alone %.3f ms)\n", "flood to border, maze", msSince(t0), fill);
-  int filled = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      filled += Main->MainImage->Canvas().Pixels(x, y) == RGB(255, 0, 0);
-  std::printf("  (the maze's fill reached %d pixels)\n", filled);
+  // The fills: each picture made once, copied fresh for every run.
+  const auto white = [](int, int) { return RGB(255, 255, 255); };
+  const auto rowsMaze = [size](int x, int y) {
+    // A wall on every even row with one door, at its left and right end in turn: the fill winds
+    // through every 1-pixel corridor.
+    const bool door = (y / 2) % 2 ? x == 0 : x == size - 1;
+    return y % 2 == 0 && y > 0 && !door ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  };
+  const auto columnsMaze = [rowsMaze](int x, int y) { return rowsMaze(y, x); };
+  std::vector<uint8_t> walls(size_t(size) * size_t(size));
+  QRandomGenerator random(1800);
+  for (uint8_t &w : walls)
+    w = random.bounded(100) < 40;
+  const auto randomWalls = [&walls, size](int x, int y) {
+    return walls[size_t(y) * size_t(size) + size_t(x)] ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  };
+  // The random walls' fill starts in their largest open area: the first open pixel on the
+  // diagonal whose 4-connected area holds a fifth of the picture.
+  QPoint inWalls(0, 0);
+  {
+    std::vector<uint8_t> seen(walls.size());
+    std::vector<int> todo;
+    for (int d = 0; d < size && inWalls.isNull(); ++d) {
+      if (walls[size_t(d) * size_t(size) + size_t(d)] || seen[size_t(d) * size_t(size) + size_t(d)])
+        continue;
+      size_t area = 0;
+      todo.assign(1, d * size + d);
+      while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        if (seen[size_t(at)] || walls[size_t(at)])
+          continue;
+        seen[size_t(at)] = 1;
+        ++area;
+        const int ax = at % size, ay = at / size;
+        if (ax > 0) todo.push_back(at - 1);
+        if (ax + 1 < size) todo.push_back(at + 1);
+        if (ay > 0) todo.push_back(at - size);
+        if (ay + 1 < size) todo.push_back(at + size);
+      }
+      if (area * 5 >= walls.size())
+        inWalls = QPoint(d, d);
+    }
+  }
+  struct Fill {
+    const char *name;
+    std::function<TColor(int, int)> colour;
+    TColor sample;
+    uint8_t style;
+    QPoint at;
+  } fills[] = {
+      {"whole picture, surface", white, RGB(255, 255, 255), 0, {0, 0}},
+      {"maze of rows, border", rowsMaze, RGB(0, 0, 0), 1, {0, 0}},
+      {"maze of columns, border", columnsMaze, RGB(0, 0, 0), 1, {0, 0}},
+      {"40 % random walls, surface", randomWalls, RGB(255, 255, 255), 0, inWalls},
+  };
+  TImage *source = Main->CloneImage;
+  for (const Fill &f : fills)
+    for (TBrushStyle brush : {bsSolid, bsDiagCross}) {
+      picture(source, size, f.colour);
+      SetPadColour(RGB(255, 0, 0));
+      PadHatchStyle = brush;
+      std::vector<double> fill, withRepaint;
+      for (int run = 0; run < runs; ++run) {
+        Main->MainImage->Picture()->Assign(source->Picture());
+        ApplyPadTools(Main->MainImage);
+        repaint();
+        const auto t0 = Clock::now();
+        FloodAtPoint(Main->MainImage, f.at.x(), f.at.y(), f.sample, f.style);
+        fill.push_back(msSince(t0));
+        repaint();
+        withRepaint.push_back(msSince(t0));
+      }
+      int filled = 0;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          filled += Main->MainImage->Canvas().Pixels(x, y) == RGB(255, 0, 0);
+      std::printf("  flood %-27s %-9s %7.3f ms (the fill alone %7.3f ms), %d pixels red\n", f.name,
+                  brush == bsSolid ? "solid" : "diagcross", median(withRepaint), median(fill), filled);
+    }
 
   Application->Finish();
   return 0;

@@ -8,11 +8,13 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "Ubackgnd.h"
@@ -317,6 +319,105 @@ TEST_F(TransfersTest, TheBarsButtonsSetUpTheirTools) {
   EXPECT_EQ(colours(BACKGROUND->Redbuffer.get()), original);
   EXPECT_EQ(colours(BACKGROUND->Bluebuffer.get()), original);
   EXPECT_TRUE(ui.Questions().empty());
+}
+
+TEST_F(TransfersTest, AWindowClosedWhileMessagesRunIsLeftAloneAndThePadKeepsItsPictures) {
+  // Every command that lets messages run before it reads or writes the active window, with the
+  // confirmed close of that window already waiting: the window goes, the command stops with
+  // nothing written and nothing to report.
+  const auto menu = [](const char *name) {
+    return [name](TDISPLAY *d) {
+      auto *item = d->findChild<TMenuItem *>(name);
+      ASSERT_NE(item, nullptr) << name;
+      item->Action()->trigger();
+    };
+  };
+  const auto barButton = [this](const char *name) {
+    return [this, name](TDISPLAY *) { bar(name)->click(); };
+  };
+  struct Row {
+    const char *name;
+    std::function<void(TDISPLAY *)> run;
+  };
+  const std::vector<Row> rows = {
+      {"image to pad", [](TDISPLAY *d) { EXPECT_FALSE(TransferImageToPad(d->PicBuf1, Main->MainImage)); }},
+      {"pad to image", [](TDISPLAY *d) { EXPECT_FALSE(TransferPadToImage(d->PicBuf1, Main->MainImage)); }},
+      {"tune to pad", [](TDISPLAY *d) { TuneToPad(d->PicBuf1, 0.75, 0, 0); }},
+      {"Pad OK", [](TDISPLAY *) { Main->Pad_OKClick(); }},
+      {"Brush Brightness + 50 %", menu("B50")},
+      {"Brush Contrast - 25 %", menu("NBC24")},
+      {"Brush Blur", menu("BrushBlur1")},
+      {"Brush Soften 5", menu("bs5")},
+      {"Brush Sharpen 10", menu("bsh10")},
+      {"bar: pad", barButton("ToPad_Transfers")},
+      {"bar: blender", barButton("ToBlender_Transfers")},
+      {"bar: clone", barButton("ToClone_Transfers")},
+      {"bar: clone from self", barButton("ToCloneSelf_Transfers")},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(patterned(24, 16, 12), nullptr);
+    QPointer<TDISPLAY> window = ActiveImage();
+    Main->MainImage->Picture()->Bitmap()->SetSize(5, 4);
+    Main->CloneImage->Picture()->Bitmap()->SetSize(3, 2);
+    Main->UndoImage->Picture()->Bitmap()->SetSize(2, 3);
+    const QImage main = pixels(Main->MainImage), clone = pixels(Main->CloneImage), undo = pixels(Main->UndoImage);
+    Main->SetPadTool(0);
+    ui.ExpectMessage("Please confirm you wish to close Display:- Source", mrYes);
+    QMetaObject::invokeMethod(window, [w = window.data()] { w->Close(); }, Qt::QueuedConnection);
+    row.run(window);
+    for (int turn = 0; window && turn < 3; ++turn)
+      Application->ProcessMessages();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(MASTERFORM->MDIChildCount(), 0);
+    EXPECT_EQ(pixels(Main->MainImage), main);
+    EXPECT_EQ(pixels(Main->CloneImage), clone);
+    EXPECT_EQ(pixels(Main->UndoImage), undo);
+    EXPECT_EQ(Main->PadTool, 0);
+    EXPECT_FALSE(BACKGROUND->Scratch->ImagePresent());
+    EXPECT_EQ(MASTERFORM->Caption(), Title);
+    EXPECT_EQ(Screen->Cursor(), 0);
+    EXPECT_FALSE(transferFileExists());
+    EXPECT_EQ(ui.Pending(), 0);
+  }
+}
+
+TEST_F(TransfersTest, APictureLargerThanTheToolkitsReaderLimitEntersThePad) {
+  // 5800 x 5800 at four bytes a pixel is past the 128 MB the toolkit reads by default, well
+  // within what the kit holds.
+  ASSERT_TRUE(CreateNewImage(24, 5800, 5800, RGB(20, 140, 230), "Large"));
+  TransferImageToPad(ActiveImage()->PicBuf1, Main->MainImage);
+  ASSERT_EQ(Main->MainImage->Picture()->Width(), 5800);
+  ASSERT_EQ(Main->MainImage->Picture()->Height(), 5800);
+  EXPECT_EQ(Main->MainImage->Canvas().Pixels(5799, 5799), RGB(20, 140, 230));
+  EXPECT_FALSE(transferFileExists());
+}
+
+TEST_F(TransfersTest, AfterAFailedTransferOkNeverWritesTheOldPictureOverTheImage) {
+  TPicBuf *image = patterned(24, 16, 12);
+  ASSERT_NE(image, nullptr);
+  const std::vector<TColor> original = colours(image);
+  Main->MainImage->Picture()->Bitmap()->SetSize(5, 4);
+  const QImage old = pixels(Main->MainImage);
+  // A folder where the transfer bitmap goes: the kit cannot write it.
+  const QString blocker = win::toLinuxPath(GetScratchDir()) + "/qwelmarp.BMP";
+  ASSERT_TRUE(QDir().mkpath(blocker));
+  ui.ExpectMessage("Transfer failed - Code UGfunct 199. OK to Continue.");
+  bar("ToPad_Transfers")->click();
+  ASSERT_TRUE(QDir(blocker).removeRecursively());
+  EXPECT_EQ(pixels(Main->MainImage), old);
+
+  ui.ExpectMessage("Unable to Return the Pad Image. The Active Image never reached the Pad. OK to Continue.");
+  Main->Pad_OKClick();
+  EXPECT_EQ(colours(image), original);
+  EXPECT_EQ(image->ImageWidthPx(), 16);
+  EXPECT_EQ(Screen->Cursor(), 0);
+
+  // Once the image has reached the pad, OK returns it.
+  bar("ToPad_Transfers")->click();
+  Main->MainImage->Canvas().SetPixels(0, 0, RGB(1, 2, 3));
+  Main->Pad_OKClick();
+  EXPECT_EQ(colours(image)[0], RGB(1, 2, 3));
 }
 
 TEST_F(TransfersTest, TheBarDocksOnShowAndOnARightPressAndFollowsALeftDrag) {

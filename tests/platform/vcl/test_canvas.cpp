@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -230,6 +231,53 @@ TEST(Canvas, ShapesKeepToTheirExclusiveCornersAndToTheBitmap) {
   EXPECT_EQ(picture(b, S)[4], "..........");
 }
 
+TEST(Canvas, EveryEllipseReachesAllFourSidesOfItsBox) {
+  // Every size the hatch shape can take, flat and narrow ones most of all: the widest row spans
+  // the whole width, the tallest column the whole height, nothing leaves the box, and the shape
+  // is the same mirrored either way.
+  constexpr int At = 3;
+  TBitmap b;
+  for (int w = 2; w <= 80; ++w)
+    for (int h = 2; h <= 80; ++h) {
+      const int W = w + 2 * At, H = h + 2 * At;
+      fill(b, W, H, D);
+      b.Canvas().Pen().SetStyle(psClear);
+      b.Canvas().Brush().SetColor(P);
+      b.Canvas().Ellipse(At, At, At + w, At + h);
+      const auto rows = picture(b, P);
+      int widest = 0, tallest = 0;
+      bool outside = false, mirrored = true;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool in = rows[y][x] == '#';
+          const bool inBox = x >= At && x < At + w && y >= At && y < At + h;
+          outside |= in && !inBox;
+          if (inBox)
+            mirrored &= in == (rows[y][2 * At + w - 1 - x] == '#') && in == (rows[2 * At + h - 1 - y][x] == '#');
+        }
+      for (int y = At; y < At + h; ++y)
+        widest = std::max(widest, int(std::count(rows[y].begin(), rows[y].end(), '#')));
+      for (int x = At; x < At + w; ++x) {
+        int n = 0;
+        for (int y = At; y < At + h; ++y)
+          n += rows[y][x] == '#';
+        tallest = std::max(tallest, n);
+      }
+      ASSERT_EQ(widest, w) << w << " x " << h;
+      ASSERT_EQ(tallest, h) << w << " x " << h;
+      ASSERT_FALSE(outside) << w << " x " << h;
+      ASSERT_TRUE(mirrored) << w << " x " << h;
+    }
+  // The flattest: two full rows.
+  fill(b, 84, 4, D);
+  b.Canvas().Pen().SetStyle(psClear);
+  b.Canvas().Brush().SetColor(P);
+  b.Canvas().Ellipse(2, 1, 82, 3);
+  const auto rows = picture(b, P);
+  EXPECT_EQ(rows[1], ".." + std::string(80, '#') + "..");
+  EXPECT_EQ(rows[2], rows[1]);
+}
+
 TEST(Canvas, PixelsOutsideReadAsNoColourAndIgnoreWrites) {
   TBitmap b;
   fill(b, 3, 3, D);
@@ -287,6 +335,68 @@ TEST(Canvas, FloodFillsAreFourConnected) {
   b.Canvas().FloodFill(4, 0, Wall, fsBorder);
   b.Canvas().FloodFill(0, 0, Wall, fsSurface);
   EXPECT_EQ(picture(b, Paint), std::vector<std::string>(8, std::string(10, '.')));
+}
+
+TEST(Canvas, FloodFillsTakeExactlyTheConnectedAreaOfWideRandomPictures) {
+  // Pictures wider than a few machine words with walls at random, against a plain pixel-by-pixel
+  // fill: every style, a solid, a hatch and a pattern brush, seeds near the edges and inside.
+  constexpr int W = 203, H = 37;
+  constexpr TColor Wall = RGB(0, 0, 0), Ground = RGB(255, 255, 255), Paint = RGB(255, 0, 0);
+  QRandomGenerator random(18);
+  std::vector<TColor> start(size_t(W * H));
+  for (TColor &c : start)
+    c = random.bounded(100) < 35 ? Wall : Ground;
+  TBitmap pattern;
+  pattern.SetSize(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      pattern.Canvas().SetPixels(x, y, RGB(x * 80, y * 90, 5));
+  const int seeds[][2] = {{0, 0}, {W - 1, H - 1}, {63, 10}, {64, 20}, {128, 36}, {100, 18}};
+  for (TFillStyle style : {fsSurface, fsBorder})
+    for (int brush = 0; brush < 3; ++brush)
+      for (const auto &seed : seeds) {
+        TBitmap b;
+        b.SetSize(W, H);
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x)
+            b.Canvas().SetPixels(x, y, start[size_t(y * W + x)]);
+        TCanvas &c = b.Canvas();
+        c.Brush().SetColor(Paint);
+        c.Brush().SetStyle(brush == 1 ? bsDiagCross : bsSolid);
+        if (brush == 2)
+          c.Brush().SetBitmap(&pattern);
+        const int sx = seed[0], sy = seed[1];
+        c.FloodFill(sx, sy, style == fsSurface ? Ground : Wall, style);
+        // The reference: what is reachable from the seed through ground pixels (neither style
+        // here tells ground from anything but the wall).
+        std::vector<bool> reached(size_t(W * H));
+        std::vector<std::pair<int, int>> todo;
+        if (start[size_t(sy * W + sx)] == Ground)
+          todo.push_back({sx, sy});
+        while (!todo.empty()) {
+          const auto [x, y] = todo.back();
+          todo.pop_back();
+          if (x < 0 || y < 0 || x >= W || y >= H || reached[size_t(y * W + x)] || start[size_t(y * W + x)] != Ground)
+            continue;
+          reached[size_t(y * W + x)] = true;
+          todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            TColor expected = start[size_t(y * W + x)];
+            if (reached[size_t(y * W + x)]) {
+              if (brush == 0)
+                expected = Paint;
+              else if (brush == 1 && (((x - y) & 7) == 0 || ((x + y) & 7) == 7))
+                expected = Paint;
+              else if (brush == 2)
+                expected = RGB((x % 3) * 80, (y % 2) * 90, 5);
+            }
+            wrong += c.Pixels(x, y) != expected;
+          }
+        EXPECT_EQ(wrong, 0) << "style " << int(style) << " brush " << brush << " seed " << sx << "," << sy;
+      }
 }
 
 TEST(Canvas, AHatchedFloodLeavesItsGapsAndStillEnds) {

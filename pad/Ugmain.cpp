@@ -3,17 +3,16 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 
-#include "Udisplay.h"
 #include "Ugfunct.h"
+#include "Ughost.h"
+#include "Ugset.h"
 #include "Ugtools.h"
 #include "Ugtrans.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uroutine.h"
 #include "win.h"
 
 using namespace vcl;
@@ -110,9 +109,17 @@ TMain::TMain() {
   pictures.Undo = UndoImage;
   pictures.Clone = CloneImage;
   pictures.Scratch = ScratchImage;
-  pictures.ShowFloodSample = [](TColor colour) {
-    if (MASTERFORM && MASTERFORM->FloodMatchColourSample)
-      MASTERFORM->FloodMatchColourSample->SetColor(colour);
+  pictures.ShowFloodSample = [](TColor colour) { PadFrame().ShowFloodSample(colour); };
+  pictures.Options = [] {
+    PadToolOptions options;
+    if (Settings) {
+      options.SpraySize = Settings->SpraySize->value();
+      options.DropletSize = Settings->DropletSize->value();
+      options.SprayDensity = Settings->SprayDensity->value();
+      options.Cumulative = Settings->Cumulative_Results->Checked();
+      options.HatchPattern = Settings->Custom_Hatch_Pattern;
+    }
+    return options;
   };
   for (int tool = 0; tool <= 12; ++tool)
     tools_[tool] = PadToolAction::Make(tool, pictures);
@@ -165,8 +172,7 @@ void TMain::MainImageMouseDown(TMouseButton, TShiftState Shift, int X, int Y) {
 }
 
 void TMain::MainImageMouseMove(TShiftState Shift, int X, int Y) {
-  if (MASTERFORM && MASTERFORM->Mouse)
-    MASTERFORM->Mouse->SetCaption("X: " + QString::number(X) + " Y:" + QString::number(Y) + " GP+");
+  PadFrame().ShowPosition("X: " + QString::number(X) + " Y:" + QString::number(Y) + " GP+");
   if (PadToolAction *tool = action(PadTool))
     tool->Move(Shift, X, Y);
 }
@@ -208,16 +214,15 @@ void TMain::Pad_CancelClick() {
 void TMain::Pad_OKClick() {
   try {
     Screen->SetCursor(4);
-    if (MASTERFORM->MDIChildCount() == 0) {
-      if (CreateNewImage(8, 250, 250, clSilver, "Pad Image"))
-        if (TDISPLAY *window = ActiveImage())
-          TransferPadToImage(window->PicBuf1, MainImage);
-    } else if (TDISPLAY *window = ActiveImage()) {
+    if (!PadFrame().ImageWindowPresent()) {
+      if (PadFrame().NewImage(8, 250, 250, clSilver, "Pad Image"))
+        if (TPicBuf *control = PadFrame().ActiveControl())
+          TransferPadToImage(control, MainImage);
+    } else if (TPicBuf *control = PadFrame().ActiveControl()) {
       // The pad's picture replaces the image whatever the window's own assign mode is.
-      const int32_t kept = window->PicBuf1->AssignMode();
-      window->PicBuf1->setAssignMode(0);
-      TransferPadToImage(window->PicBuf1, MainImage);
-      window->PicBuf1->setAssignMode(kept);
+      const int32_t kept = PadFrame().ExchangeAssignMode(control, 0);
+      TransferPadToImage(control, MainImage);
+      PadFrame().ExchangeAssignMode(control, kept);
     }
     Screen->SetCursor(0);
   } catch (...) {
@@ -229,21 +234,13 @@ void TMain::Pad_OKClick() {
 // ---- docking ----
 
 QPoint PadDockOrigin() {
-  // The frame's work area begins below its status bar and right of its left tool pad. The old
-  // platform found it by adding the frame's border, caption and menu heights to the frame's
-  // position; those are the window manager's here, so the client area's own place is asked.
-  const QPoint client = MASTERFORM->Client()->mapToGlobal(QPoint(0, 0));
-  return {client.x() + MASTERFORM->Left_Pad->width() + MASTERFORM->leftline->width(),
-          client.y() + MASTERFORM->STATUSBAR->height()};
+  return PadFrame().WorkArea().topLeft();
 }
 
 void TMain::AlignPadToFrame() {
   try {
-    const QPoint at = PadDockOrigin();
-    const int height = MASTERFORM->ClientHeight() - MASTERFORM->STATUSBAR->height() - MASTERFORM->Bottom_Tab->height();
-    const int width = MASTERFORM->ClientWidth() - MASTERFORM->Left_Pad->width() - MASTERFORM->leftline->width() -
-                      MASTERFORM->rightline->width() - MASTERFORM->Right_Pad->width();
-    SetBounds(at.x(), at.y(), width, height);
+    const QRect area = PadFrame().WorkArea();
+    SetBounds(area.x(), area.y(), area.width(), area.height());
   } catch (...) {
   }
 }

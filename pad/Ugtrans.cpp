@@ -14,16 +14,10 @@
 #include <QTabBar>
 #include <QToolButton>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Ufileio.h"
 #include "Ugfunct.h"
+#include "Ughost.h"
 #include "Uglyph.h"
 #include "Ugmain.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uroutine.h"
 #include "win.h"
 
 using namespace vcl;
@@ -35,10 +29,7 @@ namespace {
 const QString FrameTitle = QStringLiteral("Image Lumagrain Zenix");
 const QString PhaseTitle = QStringLiteral("Image Lumagrain Zenix >>>>[ Pad Initialisation Phase ]");
 
-void setFrameCaption(const QString &caption) {
-  if (MASTERFORM)
-    MASTERFORM->SetCaption(caption);
-}
+void setFrameCaption(const QString &caption) { PadFrame().SetCaption(caption); }
 
 // Any spelling of the name is the same file to the drive map.
 void deleteTransferFile(const QString &windowsName) {
@@ -48,40 +39,31 @@ void deleteTransferFile(const QString &windowsName) {
 }
 
 TPicBuf *activeControl() {
-  TDISPLAY *window = ActiveImage();
-  if (!window || !window->PicBuf1)
+  TPicBuf *control = PadFrame().ActiveControl();
+  if (!control)
     throw Exception("no active image window");
-  return window->PicBuf1;
+  return control;
 }
 
-bool imageWindowPresent() { return MASTERFORM && MASTERFORM->MDIChildCount() != 0; }
+bool imageWindowPresent() { return PadFrame().ImageWindowPresent(); }
 
 void copyPicture(TImage *destination, TImage *source) { destination->Picture()->Assign(source->Picture()); }
 
-// The frame's bottom tab set on "Graphics", whose click shows the pad tools and the pad: once,
-// whether or not the tab was current already.
-void showGraphicsTab() {
-  if (MASTERFORM->Bottom_Tab->currentIndex() != 4)
-    MASTERFORM->Bottom_Tab->setCurrentIndex(4);
-  else
-    MASTERFORM->Bottom_TabClick();
-}
+void showGraphicsTab() { PadFrame().ShowGraphicsTab(); }
 
 } // namespace
 
 
 void TransferImageToPad(TPicBuf *source, TImage *destination) {
   try {
-    if (!source || !source->ImagePresent())
+    if (!source || !PadFrame().HasImage(source))
       return;
     Screen->SetCursor(4);
     Application->ProcessMessages();
     setFrameCaption(PhaseTitle);
     const QString file = GetScratchDir() + "\\" + TransferBitmapName;
     try {
-      source->setImageCompression(0);
-      source->setFileName(LocalFileName(file));
-      KitCheck(ImagingKit.ikStore(source->ControlHandle()), "ikStore");
+      PadFrame().StoreImage(source, file);
       destination->Picture()->LoadFromFile(file);
     } catch (...) {
       // Nothing of the image stays on disk, whatever step failed.
@@ -107,9 +89,7 @@ void TransferPadToImage(TPicBuf *destination, TImage *source) {
     // The file holds the pad's pixels only for this one load, in the person's private folder.
     try {
       source->Picture()->SaveToFile(name);
-      // The kit opens files by their Linux names.
-      destination->setFileName(win::toLinuxPath(name));
-      KitCheck(ImagingKit.ikLoad(destination->ControlHandle()), "ikLoad");
+      PadFrame().LoadImage(destination, name);
     } catch (...) {
       deleteTransferFile(name);
       throw;
@@ -127,11 +107,11 @@ void TransferPadToImage(TPicBuf *destination, TImage *source) {
 void TransferBlendToPad() {
   try {
     Screen->SetCursor(4);
-    TransferImageToPad(BACKGROUND->Bluebuffer.get(), Main->CloneImage);
-    TransferImageToPad(BACKGROUND->Redbuffer.get(), Main->MainImage);
+    TransferImageToPad(PadFrame().Buffer(PadBuffer::Blue), Main->CloneImage);
+    TransferImageToPad(PadFrame().Buffer(PadBuffer::Red), Main->MainImage);
     copyPicture(Main->UndoImage, Main->MainImage);
     // The tool without its button: the blend menus leave the frame's buttons as they are.
-    MASTERFORM->BrushBlendTool_ToolClick();
+    Main->SetPadTool(9);
     Screen->SetCursor(0);
   } catch (...) {
     Screen->SetCursor(0);
@@ -144,35 +124,16 @@ void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
     Screen->SetCursor(4);
     setFrameCaption(PhaseTitle);
     Application->ProcessMessages();
-    TPicBuf *scratch = BACKGROUND->Scratch.get();
-    const VBX_HCTL copy = scratch->ControlHandle();
-    KitCheck(ImagingKit.ikAssign(copy, 0, control->ControlHandle(), 0), "ikAssign");
-    switch (kind) {
-    case 0: // brightness; 0.5 leaves the contrast as it is
-      KitCheck(ImagingKit.ikBrightCont(copy, amount, 0.5), "ikBrightCont");
-      break;
-    case 1: // contrast
-      KitCheck(ImagingKit.ikBrightCont(copy, 0.5, amount), "ikBrightCont");
-      break;
-    case 2:
-      KitCheck(ImagingKit.ikBlur(copy), "ikBlur");
-      break;
-    case 3:
-      KitCheck(ImagingKit.ikSoften(copy, level), "ikSoften");
-      break;
-    case 4:
-      KitCheck(ImagingKit.ikSharpen(copy, level), "ikSharpen");
-      break;
-    default:
-      break;
-    }
+    TPicBuf *scratch = PadFrame().Buffer(PadBuffer::Scratch);
+    PadFrame().AssignImage(scratch, control);
+    PadFrame().TuneImage(scratch, amount, level, kind);
     TransferImageToPad(scratch, Main->CloneImage);
     TransferImageToPad(control, Main->MainImage);
     Main->SetPadTool(9);
-    MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+    PadFrame().ToolDown(9);
     copyPicture(Main->UndoImage, Main->MainImage);
     Main->Show();
-    KitCheck(ImagingKit.ikClear(copy), "ikClear");
+    PadFrame().ClearImage(scratch);
   } catch (...) {
     ReportError("Transfer failed - Code UGrountine 289. OK to Continue.");
   }
@@ -312,7 +273,7 @@ void TTransfers::ToBlender_TransfersClick() {
   TransferImageToPad(activeControl(), Main->CloneImage);
   showGraphicsTab();
   Main->SetPadTool(9);
-  MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+  PadFrame().ToolDown(9);
 }
 
 void TTransfers::ToClone_TransfersClick() {
@@ -324,7 +285,7 @@ void TTransfers::ToClone_TransfersClick() {
   showGraphicsTab();
   Main->SetPadTool(10);
   ApplyPadTools(Main->MainImage);
-  MASTERFORM->CloneTool_Tool->setChecked(true);
+  PadFrame().ToolDown(10);
   Main->Show();
 }
 
@@ -336,7 +297,7 @@ void TTransfers::ToCloneSelf_TransfersClick() {
   showGraphicsTab();
   Main->SetPadTool(11);
   ApplyPadTools(Main->MainImage);
-  MASTERFORM->SelfCloneTool_Tool->setChecked(true);
+  PadFrame().ToolDown(11);
   Main->Show();
 }
 
@@ -346,7 +307,7 @@ void intoBuffer(TPicBuf *buffer, const QString &failure) {
   if (!imageWindowPresent())
     return;
   try {
-    KitCheck(ImagingKit.ikAssign(buffer->ControlHandle(), 0, activeControl()->ControlHandle(), 0), "ikAssign");
+    PadFrame().AssignImage(buffer, activeControl());
   } catch (...) {
     ReportError(failure);
   }
@@ -355,11 +316,11 @@ void intoBuffer(TPicBuf *buffer, const QString &failure) {
 } // namespace
 
 void TTransfers::BlendSource_TransfersClick() {
-  intoBuffer(BACKGROUND->Redbuffer.get(), "Software Error - Code UDisplay 896. OK to Continue.");
+  intoBuffer(PadFrame().Buffer(PadBuffer::Red), "Software Error - Code UDisplay 896. OK to Continue.");
 }
 
 void TTransfers::BlendDistination_TransfersClick() {
-  intoBuffer(BACKGROUND->Bluebuffer.get(), "Software Error - Code UDisplay 881. OK to Continue.");
+  intoBuffer(PadFrame().Buffer(PadBuffer::Blue), "Software Error - Code UDisplay 881. OK to Continue.");
 }
 
 // ---- the clipboard into the pad ----

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Ubackgnd.h"
+#include "Ugstate.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 

@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include "Ubackgnd.h"
+#include "Ughost.h"
+#include "Upadframe.h"
 #include "Uroutine.h"
 #include "cursors.h"
 #include "win.h"
@@ -77,6 +79,7 @@ TMASTERFORM::TMASTERFORM() {
   SetFormStyle(fsMDIForm);
   SetPosition(poScreenCenter);
   SetColor(clSilver);
+  SetPadFrame(&FramePadFrame());
 
   buildMainMenu();
   buildPopupMenu();

@@ -80,27 +80,6 @@ void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0)
 // The tool mode toggles between its own mode and idle.
 void toggleMode(uint8_t mode) { MouseMode = MouseMode == mode ? 5 : mode; }
 
-} // namespace
-
-QIcon PadGlyph(const QString &mark, QColor colour) {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(colour.darker(160));
-  painter.setBrush(colour.lighter(170));
-  painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(mark.size() > 2 ? 8 : mark.size() > 1 ? 10 : 14);
-  painter.setFont(font);
-  painter.setPen(colour.darker(250));
-  painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
-  return QIcon(pixmap);
-}
-
-namespace {
-
 struct PadButton {
   const char *name;
   const char *hint;

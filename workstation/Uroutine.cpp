@@ -20,8 +20,6 @@ int32_t KitCheck(int32_t result, const char *function) {
   return result;
 }
 
-void ReportError(const QString &text) { Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION); }
-
 TDISPLAY *ActiveImage() { return MASTERFORM ? qobject_cast<TDISPLAY *>(MASTERFORM->ActiveMDIChild()) : nullptr; }
 
 int GreyLevel(int level) {

@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "vcl_app.h"
+
 class TPicBuf;
 class TDISPLAY;
 
@@ -25,7 +27,7 @@ private:
 int32_t KitCheck(int32_t result, const char *function);
 
 // One information box with an OK button and the given text.
-void ReportError(const QString &text);
+using vcl::ReportError;
 
 // The frame's active image window, or null when none is open.
 TDISPLAY *ActiveImage();

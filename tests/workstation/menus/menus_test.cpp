@@ -16,6 +16,7 @@
 #include "Udisplay.h"
 #include "Uglobals.h"
 #include "Ugmain.h"
+#include "Ugtrans.h"
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Umatrix.h"

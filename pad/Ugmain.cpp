@@ -41,13 +41,7 @@ QIcon glyph(bool ok) {
 }
 
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, bool ok, int top) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setIcon(glyph(ok));
-  b->setIconSize(QSize(24, 24));
-  b->setGeometry(5, top, 32, 32);
-  return b;
+  return SpeedButton(parent, name, hint, glyph(ok), QSize(24, 24), QRect(5, top, 32, 32));
 }
 
 } // namespace
@@ -213,7 +207,7 @@ void TMain::Pad_CancelClick() {
 
 void TMain::Pad_OKClick() {
   try {
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     if (!PadFrame().ImageWindowPresent()) {
       if (PadFrame().NewImage(8, 250, 250, clSilver, "Pad Image"))
         if (TPicBuf *control = PadFrame().ActiveControl())
@@ -224,9 +218,7 @@ void TMain::Pad_OKClick() {
       TransferPadToImage(control, MainImage);
       PadFrame().ExchangeAssignMode(control, kept);
     }
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Transfer Error - Code UGmain 382. OK to Continue.");
   }
 }

@@ -58,13 +58,7 @@ TSpinEdit *spin(QWidget *page, const char *name, int min, int max, int step, QRe
 }
 
 QToolButton *speedButton(QWidget *page, const char *name, const QString &hint, const QString &mark, QRect where) {
-  auto *b = new QToolButton(page);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setIcon(PadGlyph(mark, QColor(40, 150, 150)));
-  b->setIconSize(QSize(20, 20));
-  b->setGeometry(where);
-  return b;
+  return SpeedButton(page, name, hint, PadGlyph(mark, QColor(40, 150, 150)), QSize(20, 20), where);
 }
 
 // The pattern stored with the form: a small check of two colours, so that a custom brush shows

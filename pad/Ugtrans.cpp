@@ -58,7 +58,7 @@ void TransferImageToPad(TPicBuf *source, TImage *destination) {
   try {
     if (!source || !PadFrame().HasImage(source))
       return;
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     Application->ProcessMessages();
     setFrameCaption(PhaseTitle);
     const QString file = GetScratchDir() + "\\" + TransferBitmapName;
@@ -73,16 +73,14 @@ void TransferImageToPad(TPicBuf *source, TImage *destination) {
     deleteTransferFile(file);
     setFrameCaption(FrameTitle);
     Application->ProcessMessages();
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Transfer failed - Code UGfunct 199. OK to Continue.");
   }
 }
 
 void TransferPadToImage(TPicBuf *destination, TImage *source) {
   try {
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     Application->ProcessMessages();
     setFrameCaption(PhaseTitle);
     const QString name = GetScratchDir() + "\\" + TransferBitmapName;
@@ -97,31 +95,27 @@ void TransferPadToImage(TPicBuf *destination, TImage *source) {
     deleteTransferFile(name);
     setFrameCaption(FrameTitle);
     Application->ProcessMessages();
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Transfer failed - Code UGfunct 218. OK to Continue.");
   }
 }
 
 void TransferBlendToPad() {
   try {
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     TransferImageToPad(PadFrame().Buffer(PadBuffer::Blue), Main->CloneImage);
     TransferImageToPad(PadFrame().Buffer(PadBuffer::Red), Main->MainImage);
     copyPicture(Main->UndoImage, Main->MainImage);
     // The tool without its button: the blend menus leave the frame's buttons as they are.
     Main->SetPadTool(9);
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Blend Transfer failed - Code URoutine 204. OK to Continue.");
   }
 }
 
 void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
   try {
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     setFrameCaption(PhaseTitle);
     Application->ProcessMessages();
     TPicBuf *scratch = PadFrame().Buffer(PadBuffer::Scratch);
@@ -138,7 +132,6 @@ void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
     ReportError("Transfer failed - Code UGrountine 289. OK to Continue.");
   }
   setFrameCaption(FrameTitle);
-  Screen->SetCursor(0);
 }
 
 // ---- the transfer bar ----
@@ -260,9 +253,10 @@ void TTransfers::ToPad_TransfersClick() {
   if (!imageWindowPresent())
     return;
   TransferImageToPad(activeControl(), Main->MainImage);
-  Screen->SetCursor(4);
-  copyPicture(Main->UndoImage, Main->MainImage);
-  Screen->SetCursor(0);
+  {
+    const TBusyCursor busy;
+    copyPicture(Main->UndoImage, Main->MainImage);
+  }
   ApplyPadTools(Main->MainImage);
 }
 

@@ -46,15 +46,6 @@ void onActiveWindow(void (TDISPLAY::*command)()) {
 
 // ---- the guards ----
 
-// The command is abandoned at the first exception, and the person sees only the coded text.
-template <typename F> void guard(const QString &text, F &&body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(text);
-  }
-}
-
 // The image window's own commands report for themselves; the pad adds nothing.
 template <typename F> void silent(F &&body) {
   try {
@@ -62,8 +53,6 @@ template <typename F> void silent(F &&body) {
   } catch (...) {
   }
 }
-
-bool imageWindowPresent() { return MASTERFORM->MDIChildCount() != 0; }
 
 TPicBuf *activeImage() {
   TDISPLAY *window = ActiveImage();
@@ -74,8 +63,6 @@ TPicBuf *activeImage() {
 
 // The kit reports depth as a word; a garbled one reads negative, as it always has.
 int bitsOf(const TPicBuf *control) { return int16_t(control->ImageBitsPerPixel()); }
-
-void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
 
 // The tool mode toggles between its own mode and idle.
 void toggleMode(uint8_t mode) { MouseMode = MouseMode == mode ? 5 : mode; }

@@ -57,4 +57,16 @@ private:
 
 extern TScreen *const Screen;
 
+// The busy cursor (slot 4) from its creation to the end of its scope, however the scope is left:
+// a command that fails on its way shows its report over the normal cursor. Nested ones each write
+// both, so an inner one's end shows the normal cursor while the outer one still lives, as the
+// hand-written pairs did.
+class TBusyCursor {
+public:
+  TBusyCursor() { Screen->SetCursor(4); }
+  ~TBusyCursor() { Screen->SetCursor(0); }
+  TBusyCursor(const TBusyCursor &) = delete;
+  TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
 } // namespace vcl

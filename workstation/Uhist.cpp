@@ -8,7 +8,7 @@
 #include "Uikbind.h"
 #include "Upicbuf.h"
 #include "Uroutine.h"
-#include "../kits/chart/chart2fx.h"
+#include "chart2fx.h"
 
 using namespace vcl;
 

@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <random>
 
+#include "Ughost.h"
 #include "Ugmain.h"
 #include "Ugset.h"
-#include "Umaster.h"
 #include "vcl.h"
 #include "win.h"
 
@@ -198,10 +198,7 @@ void ShowPadColour(TColor colour) {
     s.Tune_Blue_lower->SetValue(blue);
     s.Tune_Colour->SetColor(colour);
   }
-  if (MASTERFORM) {
-    MASTERFORM->Current_Brush->SetBrushColor(colour);
-    MASTERFORM->Current_Colour->SetColor(colour);
-  }
+  PadFrame().ShowColour(colour);
 }
 
 // ---- the transfer bitmap's folder ----

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Ubackgnd.h"
+#include "Ugstate.h"
 #include "vcl_canvas.h"
 
 // ---- drawing state, program-wide ----

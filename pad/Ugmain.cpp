@@ -3,17 +3,16 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 
-#include "Udisplay.h"
 #include "Ugfunct.h"
+#include "Ughost.h"
+#include "Ugset.h"
 #include "Ugtools.h"
 #include "Ugtrans.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uroutine.h"
 #include "win.h"
 
 using namespace vcl;
@@ -42,13 +41,7 @@ QIcon glyph(bool ok) {
 }
 
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, bool ok, int top) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setIcon(glyph(ok));
-  b->setIconSize(QSize(24, 24));
-  b->setGeometry(5, top, 32, 32);
-  return b;
+  return SpeedButton(parent, name, hint, glyph(ok), QSize(24, 24), QRect(5, top, 32, 32));
 }
 
 } // namespace
@@ -110,9 +103,17 @@ TMain::TMain() {
   pictures.Undo = UndoImage;
   pictures.Clone = CloneImage;
   pictures.Scratch = ScratchImage;
-  pictures.ShowFloodSample = [](TColor colour) {
-    if (MASTERFORM && MASTERFORM->FloodMatchColourSample)
-      MASTERFORM->FloodMatchColourSample->SetColor(colour);
+  pictures.ShowFloodSample = [](TColor colour) { PadFrame().ShowFloodSample(colour); };
+  pictures.Options = [] {
+    PadToolOptions options;
+    if (Settings) {
+      options.SpraySize = Settings->SpraySize->value();
+      options.DropletSize = Settings->DropletSize->value();
+      options.SprayDensity = Settings->SprayDensity->value();
+      options.Cumulative = Settings->Cumulative_Results->Checked();
+      options.HatchPattern = Settings->Custom_Hatch_Pattern;
+    }
+    return options;
   };
   for (int tool = 0; tool <= 12; ++tool)
     tools_[tool] = PadToolAction::Make(tool, pictures);
@@ -165,8 +166,7 @@ void TMain::MainImageMouseDown(TMouseButton, TShiftState Shift, int X, int Y) {
 }
 
 void TMain::MainImageMouseMove(TShiftState Shift, int X, int Y) {
-  if (MASTERFORM && MASTERFORM->Mouse)
-    MASTERFORM->Mouse->SetCaption("X: " + QString::number(X) + " Y:" + QString::number(Y) + " GP+");
+  PadFrame().ShowPosition("X: " + QString::number(X) + " Y:" + QString::number(Y) + " GP+");
   if (PadToolAction *tool = action(PadTool))
     tool->Move(Shift, X, Y);
 }
@@ -207,29 +207,26 @@ void TMain::Pad_CancelClick() {
 
 void TMain::Pad_OKClick() {
   try {
-    Screen->SetCursor(4);
-    if (MASTERFORM->MDIChildCount() == 0) {
-      if (CreateNewImage(8, 250, 250, clSilver, "Pad Image"))
-        if (TDISPLAY *window = ActiveImage())
-          TransferPadToImage(window->PicBuf1, MainImage);
-    } else if (TDISPLAY *window = ActiveImage()) {
-      if (MissedImage.get() == window->PicBuf1) {
-        Screen->SetCursor(0);
+    TBusyCursor busy;
+    if (!PadFrame().ImageWindowPresent()) {
+      if (PadFrame().NewImage(8, 250, 250, clSilver, "Pad Image"))
+        if (TPicBuf *control = PadFrame().ActiveControl())
+          TransferPadToImage(control, MainImage);
+    } else if (TPicBuf *control = PadFrame().ActiveControl()) {
+      if (MissedImage.get() == control) {
+        busy.End();
         ReportError("Unable to Return the Pad Image. The Active Image never reached the Pad. OK to Continue.");
         return;
       }
       // Messages run during the transfer: the window is found again afterwards.
-      const TPadControl target(window->PicBuf1);
+      const TPadControl target(control);
       // The pad's picture replaces the image whatever the window's own assign mode is.
-      const int32_t kept = window->PicBuf1->AssignMode();
-      window->PicBuf1->setAssignMode(0);
-      TransferPadToImage(window->PicBuf1, MainImage);
-      if (TPicBuf *control = target.get())
-        control->setAssignMode(kept);
+      const int32_t kept = PadFrame().ExchangeAssignMode(control, 0);
+      TransferPadToImage(control, MainImage);
+      if (TPicBuf *again = target.get())
+        PadFrame().ExchangeAssignMode(again, kept);
     }
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Transfer Error - Code UGmain 382. OK to Continue.");
   }
 }
@@ -237,21 +234,13 @@ void TMain::Pad_OKClick() {
 // ---- docking ----
 
 QPoint PadDockOrigin() {
-  // The frame's work area begins below its status bar and right of its left tool pad. The old
-  // platform found it by adding the frame's border, caption and menu heights to the frame's
-  // position; those are the window manager's here, so the client area's own place is asked.
-  const QPoint client = MASTERFORM->Client()->mapToGlobal(QPoint(0, 0));
-  return {client.x() + MASTERFORM->Left_Pad->width() + MASTERFORM->leftline->width(),
-          client.y() + MASTERFORM->STATUSBAR->height()};
+  return PadFrame().WorkArea().topLeft();
 }
 
 void TMain::AlignPadToFrame() {
   try {
-    const QPoint at = PadDockOrigin();
-    const int height = MASTERFORM->ClientHeight() - MASTERFORM->STATUSBAR->height() - MASTERFORM->Bottom_Tab->height();
-    const int width = MASTERFORM->ClientWidth() - MASTERFORM->Left_Pad->width() - MASTERFORM->leftline->width() -
-                      MASTERFORM->rightline->width() - MASTERFORM->Right_Pad->width();
-    SetBounds(at.x(), at.y(), width, height);
+    const QRect area = PadFrame().WorkArea();
+    SetBounds(area.x(), area.y(), area.width(), area.height());
   } catch (...) {
   }
 }

@@ -6,9 +6,9 @@
 #include <QToolButton>
 
 #include "Ugfunct.h"
+#include "Ughost.h"
 #include "Uglyph.h"
 #include "Ugmain.h"
-#include "Umaster.h"
 
 using namespace vcl;
 
@@ -58,13 +58,7 @@ TSpinEdit *spin(QWidget *page, const char *name, int min, int max, int step, QRe
 }
 
 QToolButton *speedButton(QWidget *page, const char *name, const QString &hint, const QString &mark, QRect where) {
-  auto *b = new QToolButton(page);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setIcon(PadGlyph(mark, QColor(40, 150, 150)));
-  b->setIconSize(QSize(20, 20));
-  b->setGeometry(where);
-  return b;
+  return SpeedButton(page, name, hint, PadGlyph(mark, QColor(40, 150, 150)), QSize(20, 20), where);
 }
 
 // The pattern stored with the form: a small check of two colours, so that a custom brush shows
@@ -74,12 +68,6 @@ void storedPattern(TBitmap *bitmap) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       bitmap->Canvas().SetPixels(x, y, ((x / 2 + y / 2) % 2) ? clBlack : clWhite);
-}
-
-void setDown(QToolButton *button) {
-  if (!button)
-    throw Exception("no frame button");
-  button->setChecked(true);
 }
 
 } // namespace
@@ -230,8 +218,7 @@ void TSettings::FormCreate() {
   // Whatever is done stays done; a failure here troubles nobody.
   try {
     PadBrushShape = 6;
-    setDown(MASTERFORM->Erasersize6);
-    setDown(MASTERFORM->Emode1);
+    PadFrame().DefaultModesDown();
     PadCopyMode = SRCCOPY;
     Sample_brush->SetBrushStyle(bsDiagCross);
     Sample_brush->resize(80, 80);
@@ -239,7 +226,6 @@ void TSettings::FormCreate() {
     PadHatchHeight = 80;
     PadHatchStyle = bsDiagCross;
     PadPenMode = pmCopy;
-    setDown(MASTERFORM->Pmode1);
     SetPadColour(clAqua);
     ApplyPadTools(Main->MainImage);
   } catch (...) {
@@ -261,7 +247,7 @@ void TSettings::Hatch_StyleChange() {
   if (position >= 1 && position <= 7)
     Sample_brush->SetBrushStyle(HatchStyles[position - 1]);
   PadHatchStyle = Sample_brush->BrushStyle();
-  MASTERFORM->Current_Brush->SetBrushStyle(TBrushStyle(PadHatchStyle));
+  PadFrame().ShowBrushStyle(TBrushStyle(PadHatchStyle));
   ApplyPadTools(Main->MainImage);
 }
 
@@ -286,7 +272,7 @@ void TSettings::Grab_Custom_HatchClick() { Main->SetPadTool(4); }
 void TSettings::Square_BrushClick() {
   const TShapeType kind = Square_Brush->Checked() ? stRectangle : stEllipse;
   Sample_brush->SetShape(kind);
-  MASTERFORM->Current_Brush->SetShape(kind);
+  PadFrame().ShowBrushShape(kind);
 }
 
 void TSettings::Custom_BrushClick() { ApplyPadTools(Main->MainImage); }

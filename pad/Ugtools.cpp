@@ -3,7 +3,6 @@
 #include <QScrollBar>
 
 #include "Ugfunct.h"
-#include "Ugset.h"
 #include "win.h"
 
 using namespace vcl;
@@ -51,8 +50,8 @@ protected:
     ReseedSprayFromClock();
   }
   void Dab(int x, int y) override {
-    SprayDots(pictures().Main, x, y, PadColour, Settings->SpraySize->value(), Settings->DropletSize->value(),
-              Settings->SprayDensity->value());
+    const PadToolOptions options = pictures().Options();
+    SprayDots(pictures().Main, x, y, PadColour, options.SpraySize, options.DropletSize, options.SprayDensity);
   }
 };
 
@@ -73,7 +72,7 @@ public:
   using DabTool::DabTool;
   void Release(TShiftState, int, int) override {
     // The next strokes build on this one.
-    if (Settings->Cumulative_Results->Checked())
+    if (pictures().Options().Cumulative)
       pictures().Scratch->Picture()->Assign(pictures().Main->Picture());
   }
 
@@ -151,7 +150,7 @@ class GrabPatternTool : public PadToolAction {
 public:
   using PadToolAction::PadToolAction;
   void Press(TShiftState, int x, int y) override {
-    GrabHatchPattern(pictures().Main, Settings->Custom_Hatch_Pattern, x, y);
+    GrabHatchPattern(pictures().Main, pictures().Options().HatchPattern, x, y);
   }
 };
 

@@ -14,16 +14,10 @@
 #include <QTabBar>
 #include <QToolButton>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Ufileio.h"
 #include "Ugfunct.h"
+#include "Ughost.h"
 #include "Uglyph.h"
 #include "Ugmain.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uroutine.h"
 #include "win.h"
 
 using namespace vcl;
@@ -35,10 +29,7 @@ namespace {
 const QString FrameTitle = QStringLiteral("Image Lumagrain Zenix");
 const QString PhaseTitle = QStringLiteral("Image Lumagrain Zenix >>>>[ Pad Initialisation Phase ]");
 
-void setFrameCaption(const QString &caption) {
-  if (MASTERFORM)
-    MASTERFORM->SetCaption(caption);
-}
+void setFrameCaption(const QString &caption) { PadFrame().SetCaption(caption); }
 
 // Any spelling of the name is the same file to the drive map.
 void deleteTransferFile(const QString &windowsName) {
@@ -48,54 +39,24 @@ void deleteTransferFile(const QString &windowsName) {
 }
 
 TPicBuf *activeControl() {
-  TDISPLAY *window = ActiveImage();
-  if (!window || !window->PicBuf1)
+  TPicBuf *control = PadFrame().ActiveControl();
+  if (!control)
     throw Exception("no active image window");
-  return window->PicBuf1;
+  return control;
 }
 
-bool imageWindowPresent() { return MASTERFORM && MASTERFORM->MDIChildCount() != 0; }
+bool imageWindowPresent() { return PadFrame().ImageWindowPresent(); }
 
 void copyPicture(TImage *destination, TImage *source) { destination->Picture()->Assign(source->Picture()); }
 
-// The frame's bottom tab set on "Graphics", whose click shows the pad tools and the pad: once,
-// whether or not the tab was current already.
-void showGraphicsTab() {
-  if (MASTERFORM->Bottom_Tab->currentIndex() != 4)
-    MASTERFORM->Bottom_Tab->setCurrentIndex(4);
-  else
-    MASTERFORM->Bottom_TabClick();
-}
+void showGraphicsTab() { PadFrame().ShowGraphicsTab(); }
 
 } // namespace
 
 
-TPadControl::TPadControl(TPicBuf *control) {
-  if (!control)
-    return;
-  if (MASTERFORM)
-    for (int i = 0; i < MASTERFORM->MDIChildCount(); ++i) {
-      auto *window = qobject_cast<TDISPLAY *>(MASTERFORM->MDIChildren(i));
-      if (window && window->PicBuf1 == control) {
-        window_ = window;
-        return;
-      }
-    }
-  // A buffer's control, or one whose window is already closing: it lives as long as its widget.
-  buffer_ = control;
-  bufferWidget_ = control->widget();
-}
+TPadControl::TPadControl(TPicBuf *control) : control_(control), holder_(PadFrame().HolderOf(control)) {}
 
-TPicBuf *TPadControl::get() const {
-  if (buffer_)
-    return bufferWidget_ ? buffer_ : nullptr;
-  // A window on its way out has left the frame's list of children.
-  if (window_ && MASTERFORM)
-    for (int i = 0; i < MASTERFORM->MDIChildCount(); ++i)
-      if (MASTERFORM->MDIChildren(i) == window_.data())
-        return window_->PicBuf1;
-  return nullptr;
-}
+TPicBuf *TPadControl::get() const { return holder_ ? PadFrame().ControlHeldBy(holder_.data(), control_) : nullptr; }
 
 namespace {
 
@@ -110,24 +71,20 @@ void mainPictureFrom(TImage *destination, const TPadControl &source, bool arrive
 bool TransferImageToPad(TPicBuf *control, TImage *destination) {
   TPadControl held;
   try {
-    if (!control || !control->ImagePresent())
+    if (!control || !PadFrame().HasImage(control))
       return true;
     held = TPadControl(control);
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     Application->ProcessMessages();
     TPicBuf *source = held.get();
-    if (!source) {
-      Screen->SetCursor(0);
+    if (!source)
       return false;
-    }
     setFrameCaption(PhaseTitle);
     const QString file = GetScratchDir() + "\\" + TransferBitmapName;
     try {
-      source->setImageCompression(0);
-      source->setFileName(LocalFileName(file));
-      KitCheck(ImagingKit.ikStore(source->ControlHandle()), "ikStore");
+      PadFrame().StoreImage(source, file);
       // Whatever size the kit holds, the pad takes.
-      destination->Picture()->LoadFromFile(file, IK_MAX_PIXELS);
+      destination->Picture()->LoadFromFile(file, PadFrame().LargestImage());
     } catch (...) {
       // Nothing of the image stays on disk, whatever step failed.
       deleteTransferFile(file);
@@ -137,10 +94,8 @@ bool TransferImageToPad(TPicBuf *control, TImage *destination) {
     mainPictureFrom(destination, held, true);
     setFrameCaption(FrameTitle);
     Application->ProcessMessages();
-    Screen->SetCursor(0);
   } catch (...) {
     mainPictureFrom(destination, held, false);
-    Screen->SetCursor(0);
     ReportError("Transfer failed - Code UGfunct 199. OK to Continue.");
   }
   return true;
@@ -149,21 +104,17 @@ bool TransferImageToPad(TPicBuf *control, TImage *destination) {
 bool TransferPadToImage(TPicBuf *control, TImage *source) {
   try {
     const TPadControl held(control);
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     Application->ProcessMessages();
     TPicBuf *destination = held.get();
-    if (!destination) {
-      Screen->SetCursor(0);
+    if (!destination)
       return false;
-    }
     setFrameCaption(PhaseTitle);
     const QString name = GetScratchDir() + "\\" + TransferBitmapName;
     // The file holds the pad's pixels only for this one load, in the person's private folder.
     try {
       source->Picture()->SaveToFile(name);
-      // The kit opens files by their Linux names.
-      destination->setFileName(win::toLinuxPath(name));
-      KitCheck(ImagingKit.ikLoad(destination->ControlHandle()), "ikLoad");
+      PadFrame().LoadImage(destination, name);
     } catch (...) {
       deleteTransferFile(name);
       throw;
@@ -171,9 +122,7 @@ bool TransferPadToImage(TPicBuf *control, TImage *source) {
     deleteTransferFile(name);
     setFrameCaption(FrameTitle);
     Application->ProcessMessages();
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Transfer failed - Code UGfunct 218. OK to Continue.");
   }
   return true;
@@ -181,15 +130,13 @@ bool TransferPadToImage(TPicBuf *control, TImage *source) {
 
 void TransferBlendToPad() {
   try {
-    Screen->SetCursor(4);
-    TransferImageToPad(BACKGROUND->Bluebuffer.get(), Main->CloneImage);
-    TransferImageToPad(BACKGROUND->Redbuffer.get(), Main->MainImage);
+    const TBusyCursor busy;
+    TransferImageToPad(PadFrame().Buffer(PadBuffer::Blue), Main->CloneImage);
+    TransferImageToPad(PadFrame().Buffer(PadBuffer::Red), Main->MainImage);
     copyPicture(Main->UndoImage, Main->MainImage);
     // The tool without its button: the blend menus leave the frame's buttons as they are.
-    MASTERFORM->BrushBlendTool_ToolClick();
-    Screen->SetCursor(0);
+    Main->SetPadTool(9);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Blend Transfer failed - Code URoutine 204. OK to Continue.");
   }
 }
@@ -200,44 +147,25 @@ namespace {
 void tuneIntoPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
   const TPadControl held(control);
   const QImage clone = Main->CloneImage->Picture()->Bitmap()->Image();
-  Screen->SetCursor(4);
+  const TBusyCursor busy;
   setFrameCaption(PhaseTitle);
   Application->ProcessMessages();
   if (!held.get())
     return;
-  TPicBuf *scratch = BACKGROUND->Scratch.get();
-  const VBX_HCTL copy = scratch->ControlHandle();
-  KitCheck(ImagingKit.ikAssign(copy, 0, held.get()->ControlHandle(), 0), "ikAssign");
-  switch (kind) {
-  case 0: // brightness; 0.5 leaves the contrast as it is
-    KitCheck(ImagingKit.ikBrightCont(copy, amount, 0.5), "ikBrightCont");
-    break;
-  case 1: // contrast
-    KitCheck(ImagingKit.ikBrightCont(copy, 0.5, amount), "ikBrightCont");
-    break;
-  case 2:
-    KitCheck(ImagingKit.ikBlur(copy), "ikBlur");
-    break;
-  case 3:
-    KitCheck(ImagingKit.ikSoften(copy, level), "ikSoften");
-    break;
-  case 4:
-    KitCheck(ImagingKit.ikSharpen(copy, level), "ikSharpen");
-    break;
-  default:
-    break;
-  }
+  TPicBuf *scratch = PadFrame().Buffer(PadBuffer::Scratch);
+  PadFrame().AssignImage(scratch, held.get());
+  PadFrame().TuneImage(scratch, amount, level, kind);
   TransferImageToPad(scratch, Main->CloneImage);
   if (!held.get() || !TransferImageToPad(held.get(), Main->MainImage)) {
     Main->CloneImage->Picture()->Bitmap()->Assign(clone);
-    ImagingKit.ikClear(copy);
+    PadFrame().ClearImage(scratch);
     return;
   }
   Main->SetPadTool(9);
-  MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+  PadFrame().ToolDown(9);
   copyPicture(Main->UndoImage, Main->MainImage);
   Main->Show();
-  KitCheck(ImagingKit.ikClear(copy), "ikClear");
+  PadFrame().ClearImage(scratch);
 }
 
 } // namespace
@@ -249,7 +177,6 @@ void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
     ReportError("Transfer failed - Code UGrountine 289. OK to Continue.");
   }
   setFrameCaption(FrameTitle);
-  Screen->SetCursor(0);
 }
 
 // ---- the transfer bar ----
@@ -375,9 +302,10 @@ void TTransfers::ToPad_TransfersClick() {
     return;
   if (!TransferImageToPad(activeControl(), Main->MainImage))
     return;
-  Screen->SetCursor(4);
-  copyPicture(Main->UndoImage, Main->MainImage);
-  Screen->SetCursor(0);
+  {
+    const TBusyCursor busy;
+    copyPicture(Main->UndoImage, Main->MainImage);
+  }
   ApplyPadTools(Main->MainImage);
 }
 
@@ -389,7 +317,7 @@ void TTransfers::ToBlender_TransfersClick() {
     return;
   showGraphicsTab();
   Main->SetPadTool(9);
-  MASTERFORM->BrushBlendTool_Tool->setChecked(true);
+  PadFrame().ToolDown(9);
 }
 
 void TTransfers::ToClone_TransfersClick() {
@@ -402,7 +330,7 @@ void TTransfers::ToClone_TransfersClick() {
   showGraphicsTab();
   Main->SetPadTool(10);
   ApplyPadTools(Main->MainImage);
-  MASTERFORM->CloneTool_Tool->setChecked(true);
+  PadFrame().ToolDown(10);
   Main->Show();
 }
 
@@ -415,7 +343,7 @@ void TTransfers::ToCloneSelf_TransfersClick() {
   showGraphicsTab();
   Main->SetPadTool(11);
   ApplyPadTools(Main->MainImage);
-  MASTERFORM->SelfCloneTool_Tool->setChecked(true);
+  PadFrame().ToolDown(11);
   Main->Show();
 }
 
@@ -425,7 +353,7 @@ void intoBuffer(TPicBuf *buffer, const QString &failure) {
   if (!imageWindowPresent())
     return;
   try {
-    KitCheck(ImagingKit.ikAssign(buffer->ControlHandle(), 0, activeControl()->ControlHandle(), 0), "ikAssign");
+    PadFrame().AssignImage(buffer, activeControl());
   } catch (...) {
     ReportError(failure);
   }
@@ -434,11 +362,11 @@ void intoBuffer(TPicBuf *buffer, const QString &failure) {
 } // namespace
 
 void TTransfers::BlendSource_TransfersClick() {
-  intoBuffer(BACKGROUND->Redbuffer.get(), "Software Error - Code UDisplay 896. OK to Continue.");
+  intoBuffer(PadFrame().Buffer(PadBuffer::Red), "Software Error - Code UDisplay 896. OK to Continue.");
 }
 
 void TTransfers::BlendDistination_TransfersClick() {
-  intoBuffer(BACKGROUND->Bluebuffer.get(), "Software Error - Code UDisplay 881. OK to Continue.");
+  intoBuffer(PadFrame().Buffer(PadBuffer::Blue), "Software Error - Code UDisplay 881. OK to Continue.");
 }
 
 // ---- the clipboard into the pad ----

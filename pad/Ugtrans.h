@@ -5,13 +5,12 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "Ubackgnd.h"
+#include "Ugstate.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 
 class QToolButton;
 class QWidget;
-class TDISPLAY;
 class TPicBuf;
 
 // A control handed to the pad, found again after every point where messages run: an image
@@ -25,9 +24,8 @@ public:
   TPicBuf *get() const;
 
 private:
-  QPointer<TDISPLAY> window_;
-  TPicBuf *buffer_ = nullptr; // a control of no image window
-  QPointer<QWidget> bufferWidget_;
+  TPicBuf *control_ = nullptr;
+  QPointer<QObject> holder_; // its image window, or a buffer's widget
 };
 
 // The control's image becomes the picture's bitmap (nothing when the control holds no image).

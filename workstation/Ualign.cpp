@@ -32,16 +32,6 @@ QGroupBox *originGroup(QWidget *parent, const QString &name, const QString &capt
   return g;
 }
 
-QToolButton *speedButton(QWidget *parent, const QString &name, const QString &text, const QString &hint,
-                         int left) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolTip(hint);
-  b->setGeometry(left, 236, 56, 40);
-  return b;
-}
-
 TPicBuf &buffer(const std::unique_ptr<TPicBuf> TBACKGROUND::*which) {
   if (!BACKGROUND || !(BACKGROUND->*which))
     throw Exception("the buffer store is not there");
@@ -78,9 +68,9 @@ TAlignoptions::TAlignoptions() {
   bluex = originEdit(GroupBox3, "bluex", 12);
   bluey = originEdit(GroupBox3, "bluey", 104);
 
-  Exit_Align = speedButton(c, "Exit_Align", "Exit", "Exit Align Module", 12);
-  Reset_offset = speedButton(c, "Reset_offset", "Reset", "Reset and Apply offsets to Zero", 78);
-  Apply_offset = speedButton(c, "Apply_offset", "Apply", "Apply offset Values to Buffers", 144);
+  Exit_Align = SpeedButton(c, "Exit_Align", "Exit Align Module", "Exit", QRect(12, 236, 56, 40));
+  Reset_offset = SpeedButton(c, "Reset_offset", "Reset and Apply offsets to Zero", "Reset", QRect(78, 236, 56, 40));
+  Apply_offset = SpeedButton(c, "Apply_offset", "Apply offset Values to Buffers", "Apply", QRect(144, 236, 56, 40));
   vcl::connect(Exit_Align, &QToolButton::clicked, this, [this] { Exit_AlignClick(); });
   vcl::connect(Reset_offset, &QToolButton::clicked, this, [this] { Reset_offsetClick(); });
   vcl::connect(Apply_offset, &QToolButton::clicked, this, [this] { Apply_offsetClick(); });

@@ -9,11 +9,6 @@ TPickPoints PickPoints;
 TMergeOffsets MergeOffsets;
 uint8_t ChannelAsGrey = 0;
 uint8_t MosaicAbort = 0;
-TPenStyle PadPenStyle = psClear;
-TColor PadColour = 0x00FFFF00;
-TColor FloodSample = 0x00FFFF00;
-TSmallPoint CloneOffset;
-TSmallPoint CloneAnchor;
 
 TBACKGROUND *BACKGROUND = nullptr;
 

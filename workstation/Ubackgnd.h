@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "Ugstate.h"
 #include "Upicbuf.h"
 #include "vcl.h"
-
-struct TSmallPoint {
-  int16_t x = 0;
-  int16_t y = 0;
-};
 
 // Image pixels of the three alignment points.
 struct TPickPoints {
@@ -32,11 +28,6 @@ extern TPickPoints PickPoints;
 extern TMergeOffsets MergeOffsets;
 extern uint8_t ChannelAsGrey;
 extern uint8_t MosaicAbort;
-extern vcl::TPenStyle PadPenStyle;
-extern vcl::TColor PadColour;
-extern vcl::TColor FloodSample;
-extern TSmallPoint CloneOffset;
-extern TSmallPoint CloneAnchor;
 
 // The unit's initialisation at start-up: the shared globals take their start values.
 void InitUbackgnd();

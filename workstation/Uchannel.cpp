@@ -102,7 +102,7 @@ void merge(bool aligned, const QString &failure) {
       return;
     }
 
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     const QPointer<TDISPLAY> window = newImageWindow(-1);
     KitCheck(ImagingKit.ikInit(window->PicBuf1->ControlHandle(), 24, w, h, kBlankGrey), "ikInit");
     Application->ProcessMessages();
@@ -123,9 +123,7 @@ void merge(bool aligned, const QString &failure) {
       putRow(target, y, d);
     }
     showInFront(window, "RGB Merge");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError(failure);
   }
 }
@@ -148,7 +146,7 @@ void CreateChannelImage(int channel, uint8_t asGrey) {
       return;
     }
 
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     const QPointer<TDISPLAY> window = newImageWindow(-1);
     window->SetTag(channel + 1);
     KitCheck(ImagingKit.ikInit(window->PicBuf1->ControlHandle(), 24, w, h, kBlankGrey), "ikInit");
@@ -172,9 +170,7 @@ void CreateChannelImage(int channel, uint8_t asGrey) {
     }
     static const char *const captions[] = {"Red Channel Data", "Green Channel Data", "Blue Channel Data"};
     showInFront(window, captions[channel]);
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Channel Creation failed - Code UGlobals 377. OK to Continue.");
   }
 }
@@ -223,15 +219,13 @@ void MaskCopyBuffers() {
       return;
     }
 
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     KitCheck(ImagingKit.ikMaskCopy(destination.ControlHandle(), source.ControlHandle(), mask.ControlHandle()),
              "ikMaskCopy");
     const QPointer<TDISPLAY> window = newImageWindow(0);
     KitCheck(ImagingKit.ikAssign(window->PicBuf1->ControlHandle(), 0, destination.ControlHandle(), 0), "ikAssign");
     showInFront(window, "MASK IMAGE");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Mask failed - Code UGlobals 172. OK to Continue.");
   }
 }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "Ugtrans.h"
 #include "Upicbuf.h"
 #include "vcl.h"
 
@@ -136,10 +135,11 @@ void PasteClipboardOverActiveImage();
 // The pad's routines that the "Tools" menu hands its work to; a test may record the calls in their
 // place (and an empty record gives the pad's own back).
 struct TPadRoutines {
+  TPadRoutines(); // the pad's own
   // The blended destination buffer into the pad's clone picture, the source into its main picture.
-  std::function<void()> TransferBlendToPad = ::TransferBlendToPad;
+  std::function<void()> TransferBlendToPad;
   // A copy of the control's image tuned by kind (amount, level) beside the image in the pad.
-  std::function<void(TPicBuf *control, double amount, int16_t level, uint8_t kind)> TuneToPad = ::TuneToPad;
+  std::function<void(TPicBuf *control, double amount, int16_t level, uint8_t kind)> TuneToPad;
 };
 extern TPadRoutines PadRoutines;
 

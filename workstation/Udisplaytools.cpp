@@ -4,7 +4,7 @@
 #include "Udisplay.h"
 
 #include "Ubackgnd.h"
-#include "Ugmain.h"
+#include "Ugtrans.h"
 #include "Uroutine.h"
 
 using namespace vcl;
@@ -48,6 +48,8 @@ QString levelCaption(int level) {
 }
 
 } // namespace
+
+TPadRoutines::TPadRoutines() : TransferBlendToPad(::TransferBlendToPad), TuneToPad(::TuneToPad) {}
 
 TPadRoutines PadRoutines;
 

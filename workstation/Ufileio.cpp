@@ -7,6 +7,7 @@
 #include "Upicbuf.h"
 #include "Upalette.h"
 #include "Uprefs.h"
+#include "Uroutine.h"
 #include "win.h"
 
 using namespace vcl;
@@ -90,11 +91,6 @@ void ApplyLoadOptions(TPicBuf &control) {
   control.setLoadWidth(StrToInt(p.Fifwidth->text()));
 }
 
-namespace {
-
-void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
-
-} // namespace
 
 void LoadedPaletteStep(TPicBuf &control) {
   if (!control.ImagePresent() || control.ImageBitsPerPixel() > 8)

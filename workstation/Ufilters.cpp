@@ -63,16 +63,14 @@ void ApplyPresetKernel(const TKernel5x5 &kernel, int16_t scale, int16_t norm, in
     Application->ProcessMessages();
     if (!window) // closed while messages ran
       return;
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     ImagingKit.ikMatrixFilter(window->PicBuf1->ControlHandle(), 5, PresetKernel.data(), scale, norm, offset);
-    Screen->SetCursor(0);
   } catch (const vbx::EVBXError &e) {
     ReportError("Custom Filter Error. " + e.message());
   } catch (const EConvertError &e) {
     ReportError("Custom Filter Conversion Error." + e.Message());
   } catch (...) {
     ReportError("System I/O Error. Please Re-try or Re-load Software.");
-    Screen->SetCursor(0);
   }
 }
 

@@ -28,11 +28,9 @@ void RunOnActiveImage(const std::function<void(VBX_HCTL)> &call) {
     // Messages may have closed the window meanwhile.
     if (!window)
       throw Exception("image window closed");
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     call(window->PicBuf1->ControlHandle());
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError(SystemErrorText);
   }
 }

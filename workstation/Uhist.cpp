@@ -8,7 +8,7 @@
 #include "Uikbind.h"
 #include "Upicbuf.h"
 #include "Uroutine.h"
-#include "../kits/chart/chart2fx.h"
+#include "chart2fx.h"
 
 using namespace vcl;
 
@@ -19,7 +19,6 @@ namespace {
 constexpr int BinCount = 256;
 // A row must fit elements 1 to width of the scan line.
 constexpr int WidestImage = 1799;
-constexpr int BusyCursor = 4;
 
 const QString TooWideText = "Image X-Resolution must be less than 1800 Pixels.";
 
@@ -97,8 +96,8 @@ void Histogram8Bit() {
     if (!window)
       return;
     std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
+    const TBusyCursor busy;
     for (int y = 0; y < height; ++y) {
-      Screen->SetCursor(BusyCursor);
       KitCheck(ImagingKit.ikGetScanLine(window->PicBuf1->ControlHandle(), y, line.data()), "ikGetScanLine");
       for (int x = 1; x <= width; ++x) {
         const unsigned index = unsigned(line[size_t(x)].r) | unsigned(line[size_t(x)].g) << 8;
@@ -112,9 +111,7 @@ void Histogram8Bit() {
     feedSeries(chart, 0, bins);
     chart.setInt(CFX_INDEX(CFXP_CLOSEDATA, CFX_COD_VALUES), 0);
     showChartOf(window);
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("8 Bit Histogram failed - Code UGlobals 172. OK to Continue.");
   }
 }
@@ -127,8 +124,8 @@ void Histogram24Bit() {
     if (!window)
       return;
     std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
+    const TBusyCursor busy;
     for (int y = 0; y < height; ++y) {
-      Screen->SetCursor(BusyCursor);
       KitCheck(ImagingKit.ikGetScanLine(window->PicBuf1->ControlHandle(), y, line.data()), "ikGetScanLine");
       for (int x = 1; x <= width; ++x) {
         const IkPixel &p = line[size_t(x)];
@@ -161,9 +158,7 @@ void Histogram24Bit() {
     }
     chart.setInt(CFX_INDEX(CFXP_CLOSEDATA, CFX_COD_COLORS), 0);
     showChartOf(window);
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("24 Bit Histogram failed - Code UGlobals 279. OK to Continue.");
   }
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "Ubackgnd.h"
+#include "Ughost.h"
+#include "Upadframe.h"
 #include "Uroutine.h"
 #include "cursors.h"
 #include "win.h"
@@ -95,6 +97,7 @@ TMASTERFORM::TMASTERFORM() {
   SetFormStyle(fsMDIForm);
   SetPosition(poScreenCenter);
   SetColor(clSilver);
+  SetPadFrame(&FramePadFrame());
 
   buildMainMenu();
   buildPopupMenu();

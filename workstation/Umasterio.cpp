@@ -13,8 +13,6 @@ using namespace vcl;
 
 namespace {
 
-enum : int { crNormal = 0, crBusy = 4 };
-
 // A window that was closed while messages ran leaves nothing to load into.
 TPicBuf *controlOf(const QPointer<TForm> &window) {
   TPicBuf *control = window ? ImageControlOf(window) : nullptr;
@@ -55,18 +53,14 @@ void TMASTERFORM::LoadFile1Click() {
     if (dialog->Execute()) {
       const QString chosen = dialog->FileName;
       Application->ProcessMessages();
-      Screen->SetCursor(crBusy);
-      if (!loadIntoNewWindow(chosen, true)) {
-        Screen->SetCursor(crNormal);
+      const TBusyCursor busy;
+      if (!loadIntoNewWindow(chosen, true))
         return;
-      }
     }
     // Also after a cancel: the name last chosen still names the type.
     LastFilterIndex = int16_t(FilterIndexOf(dialog->FileName));
-    Screen->SetCursor(crNormal);
   } catch (...) {
     ReportError("Load Error - Code UMaster 697. OK to Continue.");
-    Screen->SetCursor(crNormal);
   }
 }
 
@@ -74,13 +68,11 @@ void TMASTERFORM::LoadFile1Click() {
 void TMASTERFORM::LoadDroppedFiles(const QStringList &files) {
   try {
     for (const QString &name : files) {
-      Screen->SetCursor(crBusy);
+      const TBusyCursor busy;
       loadIntoNewWindow(name, false);
-      Screen->SetCursor(crNormal);
     }
   } catch (...) {
     ReportError("Load Error - Code UMaster 538. OK to Continue.");
-    Screen->SetCursor(crNormal);
   }
 }
 
@@ -98,7 +90,7 @@ void TMASTERFORM::SaveAs1Click() {
       return;
     const QString chosen = dialog->FileName;
     Application->ProcessMessages();
-    Screen->SetCursor(crBusy);
+    const TBusyCursor busy;
     TForm *child = ActiveMDIChild();
     // The window may have closed while messages ran: nothing was saved, and the user hears so.
     if (!child)
@@ -111,12 +103,10 @@ void TMASTERFORM::SaveAs1Click() {
     control->setImageCompression(IsJpegName(chosen) ? StrToInt(PREFERENCES->Jpeglabel->Caption()) : 0);
     control->setFileName(LocalFileName(chosen));
     const int32_t result = ImagingKit.ikStore(control->ControlHandle());
-    Screen->SetCursor(crNormal);
     // A file that was not written must not pass for saved.
     if (result != IK_OK)
       throw Exception("the image was not stored");
   } catch (...) {
     ReportError("Save As Error - Code UMaster 773. OK to Continue.");
-    Screen->SetCursor(crNormal);
   }
 }

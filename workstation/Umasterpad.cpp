@@ -46,15 +46,6 @@ void onActiveWindow(void (TDISPLAY::*command)()) {
 
 // ---- the guards ----
 
-// The command is abandoned at the first exception, and the person sees only the coded text.
-template <typename F> void guard(const QString &text, F &&body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(text);
-  }
-}
-
 // The image window's own commands report for themselves; the pad adds nothing.
 template <typename F> void silent(F &&body) {
   try {
@@ -62,8 +53,6 @@ template <typename F> void silent(F &&body) {
   } catch (...) {
   }
 }
-
-bool imageWindowPresent() { return MASTERFORM->MDIChildCount() != 0; }
 
 TPicBuf *activeImage() {
   TDISPLAY *window = ActiveImage();
@@ -75,31 +64,8 @@ TPicBuf *activeImage() {
 // The kit reports depth as a word; a garbled one reads negative, as it always has.
 int bitsOf(const TPicBuf *control) { return int16_t(control->ImageBitsPerPixel()); }
 
-void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
-
 // The tool mode toggles between its own mode and idle.
 void toggleMode(uint8_t mode) { MouseMode = MouseMode == mode ? 5 : mode; }
-
-} // namespace
-
-QIcon PadGlyph(const QString &mark, QColor colour) {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(colour.darker(160));
-  painter.setBrush(colour.lighter(170));
-  painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(mark.size() > 2 ? 8 : mark.size() > 1 ? 10 : 14);
-  painter.setFont(font);
-  painter.setPen(colour.darker(250));
-  painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
-  return QIcon(pixmap);
-}
-
-namespace {
 
 struct PadButton {
   const char *name;

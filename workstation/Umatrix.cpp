@@ -40,14 +40,6 @@ QLineEdit *aquaEdit(QWidget *parent, const QString &name) {
   return e;
 }
 
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &glyphText, const QString &hint) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setText(glyphText);
-  return b;
-}
-
 // The texts of the designer's apply and grid readers, by the kind of failure.
 void ReportMatrixFailure(std::exception_ptr e, const QString &other) {
   try {
@@ -171,10 +163,10 @@ Tmatrix::Tmatrix() {
     *factors[i].edit = e;
   }
 
-  ApplyMatrix = speedButton(c, "ApplyMatrix", "Apply", "Apply Filter to Image");
-  SaveMatrix = speedButton(c, "SaveMatrix", "Save", "Save the 'Visible' Matrix to Disk");
-  LoadMatrix = speedButton(c, "LoadMatrix", "Load", "Load Matrix from Disk. Size as Visible Grid.");
-  ExitMatrix = speedButton(c, "ExitMatrix", "Exit", "Exit Matrix Form");
+  ApplyMatrix = SpeedButton(c, "ApplyMatrix", "Apply Filter to Image", "Apply");
+  SaveMatrix = SpeedButton(c, "SaveMatrix", "Save the 'Visible' Matrix to Disk", "Save");
+  LoadMatrix = SpeedButton(c, "LoadMatrix", "Load Matrix from Disk. Size as Visible Grid.", "Load");
+  ExitMatrix = SpeedButton(c, "ExitMatrix", "Exit Matrix Form", "Exit");
   int x = 8;
   for (QToolButton *b : {ApplyMatrix, SaveMatrix, LoadMatrix, ExitMatrix}) {
     b->setGeometry(x, 222, 50, 30);
@@ -186,16 +178,11 @@ Tmatrix::Tmatrix() {
   vcl::connect(ExitMatrix, &QToolButton::clicked, this, [this] { ExitMatrixClick(); });
 
   Matrixpopup = new TPopupMenu(this, "Matrixpopup");
-  const TPinItems pins = AddPinItems(this, Matrixpopup, "PinDisplaytoForeground", "PinDisplaytoBackground");
+  const TPinItems pins = WirePinPopup(this, c, Matrixpopup, "PinDisplaytoForeground", "PinDisplaytoBackground",
+                                      [this] { PinDisplaytoForegroundClick(); },
+                                      [this] { PinDisplaytoBackgroundClick(); });
   PinDisplaytoForeground = pins.front;
   PinDisplaytoBackground = pins.back;
-  PinDisplaytoForeground->OnClick = [this] { PinDisplaytoForegroundClick(); };
-  PinDisplaytoBackground->OnClick = [this] { PinDisplaytoBackgroundClick(); };
-  c->setContextMenuPolicy(Qt::CustomContextMenu);
-  vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
-    const QPoint global = c->mapToGlobal(at);
-    Matrixpopup->Popup(global.x(), global.y());
-  });
 
   MatrixSave = new TSaveDialog(this, "MatrixSave");
   MatrixSave->Title = "Matrix Save As";
@@ -223,7 +210,7 @@ void Tmatrix::ApplyMatrixClick() {
   try {
     if (!MASTERFORM || MASTERFORM->MDIChildCount() == 0)
       return;
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     const bool small = MatrixSize->currentIndex() == 0;
     if (small)
       ReadKernel3x3();
@@ -240,7 +227,6 @@ void Tmatrix::ApplyMatrixClick() {
   } catch (...) {
     ReportMatrixFailure(std::current_exception(), "System Error.");
   }
-  Screen->SetCursor(0);
 }
 
 void Tmatrix::WriteMatrixFile() {

@@ -18,8 +18,6 @@ std::array<uint32_t, 256> PaletteTable{};
 
 namespace {
 
-enum : int { crNormal = 0, crBusy = 4 };
-
 constexpr int kColumns = 16, kRows = 16, kCellWidth = 25, kCellHeight = 15, kLine = 1;
 constexpr int kGridWidth = kColumns * (kCellWidth + kLine) + kLine;
 constexpr int kGridHeight = kRows * (kCellHeight + kLine) + kLine;
@@ -28,8 +26,6 @@ constexpr int kMargin = 8;
 // The open dialog's filter for the master-palette image load, and the save dialog's for palettes.
 constexpr int kOpenPaletteFilter = 9;
 constexpr int kSavePaletteFilter = 7;
-
-void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
 
 // A colour value in the brush layout: red in the low byte, then green, then blue.
 QColor brushColour(uint32_t value) {
@@ -184,29 +180,25 @@ void LoadImageAsMasterPalette() {
     if (dialog->Execute()) {
       const QString chosen = dialog->FileName;
       Application->ProcessMessages();
-      Screen->SetCursor(crBusy);
+      const TBusyCursor busy;
       TPicBuf *master = masterBuffer();
       master->setFileName(LocalFileName(chosen));
       ImagingKit.ikLoad(master->ControlHandle());
       if (master->ImageBitsPerPixel() > 8) {
         information("Image Loaded does not Have a Palette. - Choose OK to Continue.");
         ImagingKit.ikClear(master->ControlHandle());
-        Screen->SetCursor(crNormal);
         return;
       }
       if (!master->ImagePresent()) {
         information("Image Loaded does not Have a Palette or is Not Valid. - Choose OK to Continue.");
         ImagingKit.ikClear(master->ControlHandle());
-        Screen->SetCursor(crNormal);
         return;
       }
     }
     // Also after a cancel: the name last chosen still names the type, as for Load File.
     LastFilterIndex = int16_t(FilterIndexOf(dialog->FileName));
-    Screen->SetCursor(crNormal);
   } catch (...) {
     information("A System Error has occured - Load Error - Choose OK to Continue.");
-    Screen->SetCursor(crNormal);
   }
 }
 
@@ -218,7 +210,7 @@ void LoadPaletteFileAsMaster() {
     if (dialog->Execute()) {
       const QString chosen = dialog->FileName;
       Application->ProcessMessages();
-      Screen->SetCursor(crBusy);
+      const TBusyCursor busy;
       TPicBuf *master = masterBuffer();
       master->setFileName(LocalFileName(chosen));
       ImagingKit.ikLoadPal(master->ControlHandle());
@@ -227,10 +219,8 @@ void LoadPaletteFileAsMaster() {
         ImagingKit.ikClear(master->ControlHandle());
       }
     }
-    Screen->SetCursor(crNormal);
   } catch (...) {
     information("A System Error has occured - Load Error - Choose OK to Continue.");
-    Screen->SetCursor(crNormal);
   }
 }
 
@@ -250,18 +240,16 @@ void SaveActivePalette() {
       return;
     const QString chosen = dialog->FileName;
     Application->ProcessMessages();
-    Screen->SetCursor(crBusy);
+    const TBusyCursor busy;
     // The window may have closed while messages ran.
     TPicBuf *image = imageOf(ActiveImage());
     image->setFileName(LocalFileName(chosen));
     const int32_t result = ImagingKit.ikStorePal(image->ControlHandle());
-    Screen->SetCursor(crNormal);
     // A palette that was not written must not pass for saved.
     if (result != IK_OK)
       throw Exception("the palette was not stored");
   } catch (...) {
     information("A System Error has occured. Choose OK to Continue.");
-    Screen->SetCursor(crNormal);
   }
 }
 

@@ -12,18 +12,6 @@ using namespace vcl;
 
 TRESIZE *RESIZE = nullptr;
 
-namespace {
-
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, const QString &glyphText) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(glyphText);
-  b->setToolTip(hint);
-  return b;
-}
-
-} // namespace
-
 TRESIZE::TRESIZE() {
   SetName("RESIZE");
   SetCaption("Attributes and Mosiac");
@@ -85,10 +73,10 @@ TRESIZE::TRESIZE() {
   Image_Mosiac->SetValue(2);
   Image_Mosiac->SetHint("Image Mosiac - Used for Poster Printing - Cut the Image into X Areas Wide [Auto Height]");
   Image_Mosiac->setGeometry(12, 120, 60, 24);
-  ImageMosiac_Icon = speedButton(c, "ImageMosiac_Icon", "Activate Mosiac function", "M");
+  ImageMosiac_Icon = SpeedButton(c, "ImageMosiac_Icon", "Activate Mosiac function", "M");
   ImageMosiac_Icon->setGeometry(84, 116, 32, 32);
   vcl::connect(ImageMosiac_Icon, &QToolButton::clicked, this, [this] { ImageMosiac_IconClick(); });
-  Abort_Mosiac = speedButton(c, "Abort_Mosiac", "Abort Mosaic function", "X");
+  Abort_Mosiac = SpeedButton(c, "Abort_Mosiac", "Abort Mosaic function", "X");
   Abort_Mosiac->setGeometry(124, 116, 32, 32);
   vcl::connect(Abort_Mosiac, &QToolButton::clicked, this, [this] { Abort_MosiacClick(); });
 }
@@ -123,7 +111,7 @@ void ResizeImage() {
     }
     if (!source || !BACKGROUND)
       throw Exception("nothing to resize");
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     TPicBuf &scratch = *BACKGROUND->Scratch;
     TPicBuf &from = *source->PicBuf1;
     const int bits = from.ImageBitsPerPixel();
@@ -134,10 +122,8 @@ void ResizeImage() {
     if (bits <= 8)
       KitCheck(ImagingKit.ikRemapPal(scratch.ControlHandle(), from.ControlHandle()), "ikRemapPal");
     KitCheck(ImagingKit.ikAssign(scratch.ControlHandle(), 0, from.ControlHandle(), 0), "ikAssign");
-    if (!CreateNewImage(bits, x, y, RGB(128, 128, 128), "Resized Image")) {
-      Screen->SetCursor(0);
+    if (!CreateNewImage(bits, x, y, RGB(128, 128, 128), "Resized Image"))
       return;
-    }
     TDISPLAY *target = ActiveImage();
     if (!target)
       throw Exception("no resized window");
@@ -148,9 +134,7 @@ void ResizeImage() {
     target->BringToFront();
     target->SetCaption("Resized Image");
     KitCheck(ImagingKit.ikClear(scratch.ControlHandle()), "ikClear");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Resize failed - Code UGlobals 676. OK to Continue.");
   }
 }
@@ -160,12 +144,10 @@ void CopySelectionToNewImage() {
     QPointer<TDISPLAY> active = ActiveImage();
     if (!active || !active->PicBuf1->ImagePresent())
       return;
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     const int bits = active->PicBuf1->ImageBitsPerPixel();
-    if (!CreateNewImage(bits, 2, 2, clSilver, "Selection Area")) {
-      Screen->SetCursor(0);
+    if (!CreateNewImage(bits, 2, 2, clSilver, "Selection Area"))
       return;
-    }
     TDISPLAY *target = ActiveImage();
     if (!target || !active)
       throw Exception("no window to copy with");
@@ -173,9 +155,7 @@ void CopySelectionToNewImage() {
     target->SetCaption("Selection Area");
     KitCheck(ImagingKit.ikAssign(target->PicBuf1->ControlHandle(), 0, active->PicBuf1->ControlHandle(), -1),
              "ikAssign");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Selection failed - Code UGlobals 1029. OK to Continue.");
   }
 }
@@ -197,7 +177,7 @@ void MakeMosaic(int16_t n) {
                   " Pixels Wide and High. Choose OK to Continue.");
       return;
     }
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     // Showing modally: this only sets its result to Cancel, so no resize follows the mosaic.
     if (RESIZE)
       RESIZE->Close();
@@ -208,19 +188,15 @@ void MakeMosaic(int16_t n) {
     image->setSelectWidth(tileWidth);
     for (int i = 1; i <= n * n; ++i) {
       const QString caption = "Mosiac # " + QString::number(i);
-      if (!CreateNewImage(bits, tileWidth, tileHeight, clSilver, caption)) {
-        Screen->SetCursor(0);
+      if (!CreateNewImage(bits, tileWidth, tileHeight, clSilver, caption))
         return;
-      }
       TDISPLAY *tile = ActiveImage();
       if (!tile || !active)
         throw Exception("no window to cut into");
       ApplyDisplayOptions(*tile->PicBuf1, 0);
       KitCheck(ImagingKit.ikAssign(tile->PicBuf1->ControlHandle(), 0, image->ControlHandle(), -1), "ikAssign");
-      if (MosaicAbort != 0) {
-        Screen->SetCursor(0);
+      if (MosaicAbort != 0)
         return;
-      }
       Application->ProcessMessages();
       if (!active)
         throw Exception("the image was closed");
@@ -231,9 +207,7 @@ void MakeMosaic(int16_t n) {
         image->setSelectLeft(0);
       }
     }
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Mosiac failed - Code UGlobals 1087. OK to Continue.");
   }
 }

@@ -20,7 +20,9 @@ int32_t KitCheck(int32_t result, const char *function) {
   return result;
 }
 
-void ReportError(const QString &text) { Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION); }
+void information(const QString &text) { MessageDlg(text, mtInformation, mbOK, 0); }
+
+bool imageWindowPresent() { return MASTERFORM && MASTERFORM->MDIChildCount() != 0; }
 
 TDISPLAY *ActiveImage() { return MASTERFORM ? qobject_cast<TDISPLAY *>(MASTERFORM->ActiveMDIChild()) : nullptr; }
 
@@ -39,7 +41,7 @@ int GreyLevel(int level) {
 bool CreateNewImage(int bits, int width, int height, uint32_t colour, const QString &caption) {
   QPointer<TDISPLAY> window;
   try {
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     window = NewForm<TDISPLAY>();
     Application->ProcessMessages();
     if (!window)
@@ -51,13 +53,11 @@ bool CreateNewImage(int bits, int width, int height, uint32_t colour, const QStr
     // whichever window happens to be active.
     if (!window)
       throw Exception("image window closed");
-    Screen->SetCursor(0);
     return true;
   } catch (...) {
     // A window without its image is of no use to the caller, who stops here.
     if (window)
       window->Release();
-    Screen->SetCursor(0);
     ReportError("Unable to Create New Image. Choose OK to Continue.");
     return false;
   }
@@ -75,11 +75,9 @@ void CopyImage(TPicBuf *destination, TPicBuf *source, int firstDepth, int second
     }
     if (!destination || !source)
       throw Exception("no image control to copy with");
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     KitCheck(ImagingKit.ikAssign(destination->ControlHandle(), 0, source->ControlHandle(), 0), "ikAssign");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Copy Image Error. Choose OK to Continue.");
   }
 }
@@ -99,7 +97,7 @@ void ChangeColourDepth(TPicBuf *control, int bits) {
       Application->ProcessMessages();
       return;
     }
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     const VBX_HCTL h = control->ControlHandle();
     if (depth < bits)
       KitCheck(ImagingKit.ikIncreaseColors(h, bits), "ikIncreaseColors");
@@ -107,16 +105,12 @@ void ChangeColourDepth(TPicBuf *control, int bits) {
       KitCheck(ImagingKit.ikReduceColors(h, 16, -1, -1, -1), "ikReduceColors");
     else if (bits == 8)
       KitCheck(ImagingKit.ikReduceColors(h, 254, -1, -1, -1), "ikReduceColors");
-    Screen->SetCursor(0);
   } catch (const EKitError &e) {
-    Screen->SetCursor(0);
     ReportError(e.result() == IK_E_MEMORY ? "Function Failed - [Image to Large?]. OK to continue."
                                           : "Convert Function Error. OK to continue.");
   } catch (const vbx::EVBXError &) {
-    Screen->SetCursor(0);
     ReportError("Convert Function Error. OK to continue.");
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Image Conversion Error [Image to Large]. OK to Continue.");
   }
 }
@@ -126,7 +120,7 @@ void CreateImageFromDialog() {
     if (!NewImage || NewImage->ShowModal() != mrOk)
       return;
     Application->ProcessMessages();
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     // The dialog is created at start and lives until exit.
     TColor colour = NewImage->NewColour->Color();
     if (NewImage->UseBlend->Checked()) {
@@ -139,13 +133,10 @@ void CreateImageFromDialog() {
     case 1: bits = 8; break;
     case 2: bits = 24; break;
     default:
-      Screen->SetCursor(0);
       return;
     }
     CreateNewImage(bits, NewImage->NewWidth->Value(), NewImage->NewHeight->Value(), colour, "User Image or Mask");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Image Creation - Code UMaster 2046. OK to Continue.");
   }
 }
@@ -159,25 +150,25 @@ void BlendWithRatio(TPicBuf *destination, TPicBuf *source, TPicBuf *mask, int le
       ReportError("Either the Blend Source or the Blend Destination Image is not Valid.  OK to Continue.");
       return;
     }
-    Screen->SetCursor(4);
-    const int g = GreyLevel(level);
-    KitCheck(ImagingKit.ikInit(mask->ControlHandle(), 8, source->ImageWidthPx(), source->ImageHeightPx(), RGB(g, g, g)),
-             "ikInit");
-    Application->ProcessMessages();
-    KitCheck(ImagingKit.ikMaskCopy(destination->ControlHandle(), source->ControlHandle(), mask->ControlHandle()),
-             "ikMaskCopy");
-    Screen->SetCursor(0);
+    {
+      const TBusyCursor busy;
+      const int g = GreyLevel(level);
+      KitCheck(ImagingKit.ikInit(mask->ControlHandle(), 8, source->ImageWidthPx(), source->ImageHeightPx(),
+                                 RGB(g, g, g)),
+               "ikInit");
+      Application->ProcessMessages();
+      KitCheck(ImagingKit.ikMaskCopy(destination->ControlHandle(), source->ControlHandle(), mask->ControlHandle()),
+               "ikMaskCopy");
+    }
     if (makeNew) {
-      Screen->SetCursor(4);
+      const TBusyCursor busy;
       if (CreateNewImage(destination->ImageBitsPerPixel(), destination->ImageWidthPx(), destination->ImageHeightPx(),
                          0x00C0C0C0, "Blend Image")) {
         if (TDISPLAY *window = ActiveImage())
           CopyImage(window->PicBuf1, destination, 1, 1, QString(), window->PicBuf1);
       }
-      Screen->SetCursor(0);
     }
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Blend failure - Code URoutine 141. OK to Continue.");
   }
 }

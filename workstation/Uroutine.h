@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "vcl_app.h"
+
 class TPicBuf;
 class TDISPLAY;
 
@@ -25,10 +27,24 @@ private:
 int32_t KitCheck(int32_t result, const char *function);
 
 // One information box with an OK button and the given text.
-void ReportError(const QString &text);
+using vcl::ReportError;
+
+// A command's body, abandoned at the first exception; the person sees only the coded text.
+template <typename F> void guard(const QString &text, F &&body) {
+  try {
+    body();
+  } catch (...) {
+    ReportError(text);
+  }
+}
+
+// The dialog's information box with its OK button and the given text.
+void information(const QString &text);
 
 // The frame's active image window, or null when none is open.
 TDISPLAY *ActiveImage();
+// Whether the frame holds any image window.
+bool imageWindowPresent();
 
 // Opens a new image window holding a blank image; it becomes the frame's active child. False when
 // no window could be opened (the failure has been reported): callers stop there.

@@ -16,14 +16,6 @@ TTextform *Textform = nullptr;
 
 namespace {
 
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &glyphText, const QString &hint) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setText(glyphText);
-  return b;
-}
-
 QFont ArialOfHeight(int pixels) {
   QFont f("Arial");
   f.setPixelSize(pixels);
@@ -100,10 +92,10 @@ TTextform::TTextform() {
   Fnttransparent->SetHint("Show Text without a Solid background");
   Fnttransparent->setGeometry(180, 64, 150, 20);
 
-  Text_Select = speedButton(c, "Text_Select", "Select", "Define Selection Area");
-  Options = speedButton(c, "Options", "Font", "Select Font Type, Style, Color and Height");
-  Applytext = speedButton(c, "Applytext", "Apply", "Apply Text to Selection Area");
-  Exit_Text = speedButton(c, "Exit_Text", "Exit", "Exit Text Form");
+  Text_Select = SpeedButton(c, "Text_Select", "Define Selection Area", "Select");
+  Options = SpeedButton(c, "Options", "Select Font Type, Style, Color and Height", "Font");
+  Applytext = SpeedButton(c, "Applytext", "Apply Text to Selection Area", "Apply");
+  Exit_Text = SpeedButton(c, "Exit_Text", "Exit Text Form", "Exit");
   int x = 8;
   for (QToolButton *b : {Text_Select, Options, Applytext, Exit_Text}) {
     b->setGeometry(x, 236, 60, 30);
@@ -119,16 +111,11 @@ TTextform::TTextform() {
   FontDialog->Color = clRed;
 
   PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
-  const TPinItems pins = AddPinItems(this, PopupMenu1, "PinDisplaytoForeground", "PinDisplaytoBackground");
+  const TPinItems pins = WirePinPopup(this, c, PopupMenu1, "PinDisplaytoForeground", "PinDisplaytoBackground",
+                                      [this] { PinDisplaytoForegroundClick(); },
+                                      [this] { PinDisplaytoBackgroundClick(); });
   PinDisplaytoForeground = pins.front;
   PinDisplaytoBackground = pins.back;
-  PinDisplaytoForeground->OnClick = [this] { PinDisplaytoForegroundClick(); };
-  PinDisplaytoBackground->OnClick = [this] { PinDisplaytoBackgroundClick(); };
-  c->setContextMenuPolicy(Qt::CustomContextMenu);
-  vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
-    const QPoint global = c->mapToGlobal(at);
-    PopupMenu1->Popup(global.x(), global.y());
-  });
 }
 
 void TTextform::setUsertextFont(const QFont &font, TColor colour) {

@@ -13,14 +13,6 @@ namespace {
 
 const QString SystemError = "A System Error has occured. Choose OK to Continue.";
 
-template <typename F> void guard(const QString &text, F &&body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(text);
-  }
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint, int left,
                     int top) {
   auto *b = new QPushButton(caption, parent);
@@ -81,16 +73,11 @@ TTint::TTint() {
   vcl::connect(Exittint, &QPushButton::clicked, this, [this] { ExittintClick(); });
 
   Tint_Popup = new TPopupMenu(this, "Tint_Popup");
-  const TPinItems pins = AddPinItems(this, Tint_Popup, "Pintofront", "Pintoback");
+  const TPinItems pins = WirePinPopup(this, c, Tint_Popup, "Pintofront", "Pintoback",
+                                      [this] { PintofrontClick(); },
+                                      [this] { PintobackClick(); });
   Pintofront = pins.front;
   Pintoback = pins.back;
-  Pintofront->OnClick = [this] { PintofrontClick(); };
-  Pintoback->OnClick = [this] { PintobackClick(); };
-  c->setContextMenuPolicy(Qt::CustomContextMenu);
-  vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
-    const QPoint global = c->mapToGlobal(at);
-    Tint_Popup->Popup(global.x(), global.y());
-  });
 }
 
 void TTint::tintChanged(QScrollBar *bar, TLabel *label, const QString &channel) {

@@ -19,14 +19,6 @@ namespace {
 const QString SystemError = "A System Error has occured. Choose OK to Continue.";
 const QString NeedsTrueColour = "Image Must Be 24 Bit Convert If Required. Choose OK to Continue.";
 
-template <typename F> void guard(const QString &text, F &&body) {
-  try {
-    body();
-  } catch (...) {
-    ReportError(text);
-  }
-}
-
 bool holdsImage(TPicBuf *control) { return control && control->ImagePresent(); }
 
 int clampChannel(long v) { return int(std::clamp(v, 0L, 255L)); }
@@ -52,11 +44,9 @@ void stepOn(TPicBuf *control, double brightness, double contrast, const QString 
   if (!holdsImage(control))
     return;
   try {
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     KitCheck(ImagingKit.ikBrightCont(control->ControlHandle(), brightness, contrast), "ikBrightCont");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError(failure);
   }
 }
@@ -161,8 +151,8 @@ void TunePreview(char mode) {
     std::vector<IkPixel> in(IK_SCANLINE_ELEMENTS), out(IK_SCANLINE_ELEMENTS);
     // Nothing processes messages during the rows, so the bars cannot move meanwhile.
     const int br = bars[0]->value(), bg = bars[1]->value(), bb = bars[2]->value();
+    const TBusyCursor busy;
     for (int r = 0; r < height; ++r) {
-      Screen->SetCursor(4);
       KitCheck(ImagingKit.ikGetScanLine(source->ControlHandle(), r, in.data()), "ikGetScanLine");
       for (int x = 1; x <= width; ++x) {
         const IkPixel p = in[size_t(x)];
@@ -173,9 +163,7 @@ void TunePreview(char mode) {
     }
     if (QWidget *w = target->widget())
       w->update();
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Tune failed - Code UGlobals 822. OK to Continue.");
   }
 }
@@ -265,16 +253,11 @@ TTuner::TTuner() {
   vcl::connect(exittune, &QPushButton::clicked, this, [this] { exittuneClick(); });
 
   Tune_Popup = new TPopupMenu(this, "Tune_Popup");
-  const TPinItems pins = AddPinItems(this, Tune_Popup, "PinDisplaytoForeground", "PinDisplaytoBackground");
+  const TPinItems pins = WirePinPopup(this, c, Tune_Popup, "PinDisplaytoForeground", "PinDisplaytoBackground",
+                                      [this] { PinDisplaytoForegroundClick(); },
+                                      [this] { PinDisplaytoBackgroundClick(); });
   PinDisplaytoForeground = pins.front;
   PinDisplaytoBackground = pins.back;
-  PinDisplaytoForeground->OnClick = [this] { PinDisplaytoForegroundClick(); };
-  PinDisplaytoBackground->OnClick = [this] { PinDisplaytoBackgroundClick(); };
-  c->setContextMenuPolicy(Qt::CustomContextMenu);
-  vcl::connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint &at) {
-    const QPoint global = c->mapToGlobal(at);
-    Tune_Popup->Popup(global.x(), global.y());
-  });
 }
 
 void TTuner::offsetChanged(QScrollBar *bar, TLabel *label, const QString &channel) {
@@ -322,11 +305,9 @@ void TTuner::ApplyGammaClick() {
   try {
     if (!holdsImage(PicBuf1))
       return;
-    Screen->SetCursor(4);
+    const TBusyCursor busy;
     KitCheck(ImagingKit.ikGamma(PicBuf1->ControlHandle(), double(gamma->value())), "ikGamma");
-    Screen->SetCursor(0);
   } catch (...) {
-    Screen->SetCursor(0);
     ReportError("Gamma failed - Code UTune 381. OK to Continue.");
   }
 }

@@ -10,19 +10,6 @@ using namespace vcl;
 
 TZoom *Zoom = nullptr;
 
-namespace {
-
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, const QString &glyphText, int top) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(glyphText);
-  b->setToolTip(hint);
-  b->setGeometry(334, top, 36, 36);
-  return b;
-}
-
-} // namespace
-
 TZoom::TZoom() {
   SetName("Zoom");
   SetCaption("Zoom Window");
@@ -41,13 +28,14 @@ TZoom::TZoom() {
   PicBuf1->setBackColor(clSilver);
   PicBuf1->widget()->setCursor(Screen->Cursors(2));
 
-  DZ_Zoom_In = speedButton(c, "DZ_Zoom_In", "Zoom In on Image", "+", 12);
+  DZ_Zoom_In = SpeedButton(c, "DZ_Zoom_In", "Zoom In on Image", "+", QRect(334, 12, 36, 36));
   vcl::connect(DZ_Zoom_In, &QToolButton::clicked, this, [this] { DZ_Zoom_InClick(); });
-  DZ_Zoom_Out = speedButton(c, "DZ_Zoom_Out", "Zoom Out on Image", "-", 60);
+  DZ_Zoom_Out = SpeedButton(c, "DZ_Zoom_Out", "Zoom Out on Image", "-", QRect(334, 60, 36, 36));
   vcl::connect(DZ_Zoom_Out, &QToolButton::clicked, this, [this] { DZ_Zoom_OutClick(); });
-  NewZoomImage_Icon = speedButton(c, "NewZoomImage_Icon", "Create New Image Based on Zoom Window", "N", 108);
+  NewZoomImage_Icon =
+      SpeedButton(c, "NewZoomImage_Icon", "Create New Image Based on Zoom Window", "N", QRect(334, 108, 36, 36));
   vcl::connect(NewZoomImage_Icon, &QToolButton::clicked, this, [this] { NewZoomImage_IconClick(); });
-  DZ_Close = speedButton(c, "DZ_Close", "Close Dynamic Zoom", "X", 207);
+  DZ_Close = SpeedButton(c, "DZ_Close", "Close Dynamic Zoom", "X", QRect(334, 207, 36, 36));
   vcl::connect(DZ_Close, &QToolButton::clicked, this, [this] { DZ_CloseClick(); });
 }
 

@@ -168,4 +168,6 @@ int TApplication::MessageBox(const QString &text, const QString &caption, unsign
   return ui().MessageBox(text, caption, flags);
 }
 
+void ReportError(const QString &text) { Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION); }
+
 } // namespace vcl

@@ -147,6 +147,10 @@ private:
 
 extern TApplication *const Application;
 
+// One information box with an OK button and the given text: the system's report of a command that
+// failed and left things as they were.
+void ReportError(const QString &text);
+
 // Creates a form at run time (an image window, say): constructor, then its FormCreate under the
 // guard; an MDI child is shown at once, as the class library's MDI children are.
 template <typename T, typename... A> T *NewForm(A &&...args);

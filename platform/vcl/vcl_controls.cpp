@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -363,6 +364,36 @@ void TTimer::SetLive(bool live) {
   timersLive = live;
   for (TTimer *t : allTimers())
     t->arm();
+}
+
+// ---- speed buttons ----
+
+namespace {
+
+QToolButton *speedButton(QWidget *parent, const QString &name, const QString &hint, const QRect &where) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setToolTip(hint);
+  if (where.isValid())
+    b->setGeometry(where);
+  return b;
+}
+
+} // namespace
+
+QToolButton *SpeedButton(QWidget *parent, const QString &name, const QString &hint, const QString &caption,
+                         const QRect &where) {
+  QToolButton *b = speedButton(parent, name, hint, where);
+  b->setText(caption);
+  return b;
+}
+
+QToolButton *SpeedButton(QWidget *parent, const QString &name, const QString &hint, const QIcon &glyph, QSize glyphSize,
+                         const QRect &where) {
+  QToolButton *b = speedButton(parent, name, hint, where);
+  b->setIcon(glyph);
+  b->setIconSize(glyphSize);
+  return b;
 }
 
 } // namespace vcl

@@ -14,8 +14,10 @@
 #include "vcl_graphics.h"
 
 class QButtonGroup;
+class QIcon;
 class QRadioButton;
 class QTimer;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vcl {
@@ -181,5 +183,15 @@ private:
   int interval_ = 1000;
   bool enabled_ = true;
 };
+
+// ---- speed buttons ----
+
+// A speed button: a tool button named for the forms' lookups, with its hint and its caption, at
+// its place when one is given (else where its form's layout puts it).
+QToolButton *SpeedButton(QWidget *parent, const QString &name, const QString &hint, const QString &caption,
+                         const QRect &where = {});
+// The same with a glyph of the given size in place of the caption.
+QToolButton *SpeedButton(QWidget *parent, const QString &name, const QString &hint, const QIcon &glyph, QSize glyphSize,
+                         const QRect &where = {});
 
 } // namespace vcl

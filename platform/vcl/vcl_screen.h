@@ -57,4 +57,25 @@ private:
 
 extern TScreen *const Screen;
 
+// The busy cursor (slot 4) from its creation to the end of its scope, however the scope is left:
+// a command that fails on its way shows its report over the normal cursor. Nested ones each write
+// both, so an inner one's end shows the normal cursor while the outer one still lives, as the
+// hand-written pairs did.
+class TBusyCursor {
+public:
+  TBusyCursor() { Screen->SetCursor(4); }
+  ~TBusyCursor() { End(); }
+  // Normal again before the scope ends, for a report the person must not wait behind.
+  void End() {
+    if (busy_)
+      Screen->SetCursor(0);
+    busy_ = false;
+  }
+  TBusyCursor(const TBusyCursor &) = delete;
+  TBusyCursor &operator=(const TBusyCursor &) = delete;
+
+private:
+  bool busy_ = true;
+};
+
 } // namespace vcl

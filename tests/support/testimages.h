@@ -8,6 +8,7 @@
 
 #include "Uikbind.h"
 #include "Upicbuf.h"
+#include "vcl_graphics.h"
 
 namespace qvtest {
 
@@ -18,6 +19,16 @@ inline IkPixel pixel(TPicBuf *control, int x, int y) {
   std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
   EXPECT_EQ(ImagingKit.ikGetScanLine(control->ControlHandle(), y, line.data()), IK_OK);
   return line[size_t(x) + 1];
+}
+
+// The colour of pixel (x, y) as $00BBGGRR, through the palette for 8 bits or fewer.
+inline vcl::TColor colourAt(TPicBuf *control, int x, int y) {
+  const IkPixel p = pixel(control, x, y);
+  if (control->ImageBitsPerPixel() > 8)
+    return vcl::RGB(p.r, p.g, p.b);
+  uint32_t table[256] = {};
+  EXPECT_EQ(ImagingKit.ikGetPalette(control->ControlHandle(), table), IK_OK);
+  return table[p.r];
 }
 
 // A 24-bit image of the given size whose pixel (x, y) is pattern(x, y).

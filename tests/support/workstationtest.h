@@ -17,8 +17,13 @@ protected:
   // A derived SetUp calls this first and stops when it failed (HasFatalFailure).
   void SetUp() override {
     ScriptedUiTest::SetUp();
+    BeforeStart();
+    if (HasFatalFailure())
+      return;
     ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
   }
+  // What a test program arranges before the start-up runs: providers, a printer, files.
+  virtual void BeforeStart() {}
   void TearDown() override {
     EndWorkstation();
     ScriptedUiTest::TearDown();

@@ -111,6 +111,23 @@ TEST_F(ControlTest, ScreenCursorIsOneOverrideAndTheLastWriteWins) {
   Screen->Reset();
 }
 
+TEST_F(ControlTest, BusyCursorEndsNormalHoweverItsScopeIsLeft) {
+  Screen->Reset();
+  try {
+    const TBusyCursor busy;
+    {
+      const TBusyCursor inner;
+    }
+    EXPECT_EQ(Screen->Cursor(), 0); // the inner one's end, as a hand-written pair would
+    throw Exception("a failure on the way");
+  } catch (const Exception &) {
+    EXPECT_EQ(Screen->Cursor(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_EQ(Screen->CursorHistory(), std::vector<int>({4, 4, 0, 0}));
+  Screen->Reset();
+}
+
 TEST_F(ControlTest, AlignedControlsShareTheParentInClassLibraryOrder) {
   QWidget parent;
   parent.resize(300, 200);

@@ -19,6 +19,7 @@
 #include "vcl.h"
 #include "testimages.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -45,11 +46,12 @@ void expectImage(TPicBuf *control, int width, int height, const Pattern &expecte
 
 IkPixel picture(int x, int y) { return {uint8_t(200 - x), uint8_t(10 + y), uint8_t(30 + x * 7 + y), 0}; }
 
-class ChannelTest : public vcl::testing::ScriptedUiTest {
+class ChannelTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     red = BACKGROUND->Redbuffer.get();
     green = BACKGROUND->Greenbuffer.get();
     blue = BACKGROUND->Bluebuffer.get();
@@ -58,9 +60,7 @@ protected:
     PickPoints = {};
     MergeOffsets = {};
     ChannelAsGrey = 0;
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
+    WorkstationTest::TearDown();
   }
 
   TDISPLAY *image(int width, int height, const Pattern &pattern) {

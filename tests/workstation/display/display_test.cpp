@@ -22,24 +22,15 @@
 #include "Uroutine.h"
 #include "Uzoom.h"
 #include "vcl.h"
+#include "testimages.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
 namespace {
 
-// The colour of one pixel as $00BBGGRR, through the kit's scan line (and palette for 8 bits or
-// fewer).
-TColor pixel(TPicBuf *control, int x, int y) {
-  std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
-  EXPECT_EQ(ImagingKit.ikGetScanLine(control->ControlHandle(), y, line.data()), IK_OK);
-  const IkPixel p = line[size_t(x) + 1];
-  if (control->ImageBitsPerPixel() > 8)
-    return RGB(p.r, p.g, p.b);
-  uint32_t table[256] = {};
-  EXPECT_EQ(ImagingKit.ikGetPalette(control->ControlHandle(), table), IK_OK);
-  return table[p.r];
-}
+using qvtest::colourAt;
 
 struct Selection {
   int left, top, width, height;
@@ -50,11 +41,12 @@ std::ostream &operator<<(std::ostream &os, const Selection &s) {
 }
 Selection selectionOf(TPicBuf *c) { return {c->SelectLeft(), c->SelectTop(), c->SelectWidth(), c->SelectHeight()}; }
 
-class DisplayTest : public vcl::testing::ScriptedUiTest {
+class DisplayTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     // The status labels the image windows write to.
     if (!MASTERFORM->Mouse)
       MASTERFORM->Mouse = new TLabel(MASTERFORM->Client(), "Mouse");
@@ -63,9 +55,7 @@ protected:
   }
   void TearDown() override {
     MouseMode = 5;
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
+    WorkstationTest::TearDown();
   }
 
   // A new image window with a blank image, its client area of the given size.
@@ -364,7 +354,7 @@ TEST_F(DisplayTest, ClosingAsksFirstAndNoKeepsTheWindowAndItsImage) {
   EXPECT_EQ(q.buttons, unsigned(mbYes | mbNo));
   EXPECT_EQ(Application->TopMostsNormalized(), 0);
   EXPECT_TRUE(d->Visible());
-  EXPECT_EQ(pixel(d->PicBuf1, 5, 5), clRed);
+  EXPECT_EQ(colourAt(d->PicBuf1, 5, 5), clRed);
   EXPECT_EQ(MASTERFORM->MDIChildCount(), 1);
 
   ui.ExpectMessage("Please confirm you wish to close Display:- Test Image", mrYes);
@@ -412,7 +402,7 @@ TEST_F(DisplayTest, TheNewImageDialogMakesAGreyOrColouredImageOfTheChosenDepth) 
     EXPECT_EQ(d->PicBuf1->ImageBitsPerPixel(), c.bits);
     EXPECT_EQ(d->PicBuf1->ImageWidthPx(), 120);
     EXPECT_EQ(d->PicBuf1->ImageHeightPx(), 40);
-    EXPECT_EQ(pixel(d->PicBuf1, 7, 3), c.colour);
+    EXPECT_EQ(colourAt(d->PicBuf1, 7, 3), c.colour);
     EXPECT_EQ(Screen->Cursor(), 0);
   }
   EXPECT_EQ(ui.Questions()[3].kind, ScriptedUi::Colour);
@@ -486,16 +476,16 @@ TEST_F(DisplayTest, CopyImageCopiesOnlyWhenTheTestedControlHoldsAnImageAndTheDep
 
   CopyImage(destination->PicBuf1, source->PicBuf1, 1, 1, "", empty->PicBuf1);
   EXPECT_EQ(destination->PicBuf1->ImageWidthPx(), 30);
-  EXPECT_EQ(pixel(destination->PicBuf1, 0, 0), clRed);
+  EXPECT_EQ(colourAt(destination->PicBuf1, 0, 0), clRed);
   EXPECT_TRUE(ui.Questions().empty());
 
   ui.ExpectMessage("Unable to Copy Image. Images are of a different Colour Depth. Choose OK.");
   CopyImage(destination->PicBuf1, source->PicBuf1, 24, 8, "Choose OK.", source->PicBuf1);
-  EXPECT_EQ(pixel(destination->PicBuf1, 0, 0), clRed);
+  EXPECT_EQ(colourAt(destination->PicBuf1, 0, 0), clRed);
 
   CopyImage(destination->PicBuf1, source->PicBuf1, 24, 24, "", source->PicBuf1);
   EXPECT_EQ(destination->PicBuf1->ImageWidthPx(), 20);
-  EXPECT_EQ(pixel(destination->PicBuf1, 0, 0), clBlue);
+  EXPECT_EQ(colourAt(destination->PicBuf1, 0, 0), clBlue);
 }
 
 TEST_F(DisplayTest, ABlendRefusesAnythingButTwentyFourBitImagesAndLeavesTheBuffersAlone) {
@@ -507,11 +497,11 @@ TEST_F(DisplayTest, ABlendRefusesAnythingButTwentyFourBitImagesAndLeavesTheBuffe
   ui.ExpectMessage("Either the Blend Source or the Blend Destination Image is not Valid.  OK to Continue.");
   BlendWithRatio(blue, red, green, 50, true);
   EXPECT_EQ(red->ImageBitsPerPixel(), 8);
-  EXPECT_EQ(pixel(red, 1, 1), clRed);
+  EXPECT_EQ(colourAt(red, 1, 1), clRed);
   EXPECT_EQ(green->ImageBitsPerPixel(), 24);
   EXPECT_EQ(green->ImageWidthPx(), 12);
-  EXPECT_EQ(pixel(green, 1, 1), clLime);
-  EXPECT_EQ(pixel(blue, 1, 1), clBlue);
+  EXPECT_EQ(colourAt(green, 1, 1), clLime);
+  EXPECT_EQ(colourAt(blue, 1, 1), clBlue);
   EXPECT_EQ(MASTERFORM->MDIChildCount(), 0);
 }
 
@@ -525,15 +515,15 @@ TEST_F(DisplayTest, ABlendMixesThroughAUniformGreyMaskAndCanOpenTheResult) {
   EXPECT_EQ(green->ImageBitsPerPixel(), 8);
   EXPECT_EQ(green->ImageWidthPx(), 16);
   EXPECT_EQ(green->ImageHeightPx(), 8);
-  EXPECT_EQ(pixel(green, 2, 2), RGB(128, 128, 128));
-  const TColor mixed = pixel(blue, 2, 2);
+  EXPECT_EQ(colourAt(green, 2, 2), RGB(128, 128, 128));
+  const TColor mixed = colourAt(blue, 2, 2);
   EXPECT_NEAR(GetRValue(mixed), 100, 2);
   EXPECT_NEAR(GetBValue(mixed), 100, 2);
   TDISPLAY *d = ActiveImage();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Caption(), "Blend Image");
   EXPECT_EQ(d->PicBuf1->ImageWidthPx(), 16);
-  EXPECT_EQ(pixel(d->PicBuf1, 2, 2), mixed);
+  EXPECT_EQ(colourAt(d->PicBuf1, 2, 2), mixed);
   EXPECT_EQ(Screen->Cursor(), 0);
 }
 
@@ -546,7 +536,7 @@ TEST_F(DisplayTest, PastingToANewImageOpensAClipboardWindowAndReportsAFailedPast
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Caption(), "Clipboard Image");
   EXPECT_EQ(d->PicBuf1->ImageWidthPx(), 6);
-  EXPECT_EQ(pixel(d->PicBuf1, 1, 1), clBlue);
+  EXPECT_EQ(colourAt(d->PicBuf1, 1, 1), clBlue);
 
   QApplication::clipboard()->clear();
   ui.ExpectMessage("Cannot Paste Image. Check Bit Depths and Modes. - Code UDisplay 953. OK to Continue.");

@@ -22,6 +22,7 @@
 #include "Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -30,20 +31,15 @@ namespace {
 
 const QString SystemError = "A System Error has occured. Choose OK to Continue.";
 
-class EffectsTest : public vcl::testing::ScriptedUiTest {
+class EffectsTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(MASTERFORM, nullptr);
     ASSERT_NE(Amount, nullptr);
     ASSERT_NE(matrix, nullptr);
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   // A 24-bit image window whose pixels are grey levels, row by row.

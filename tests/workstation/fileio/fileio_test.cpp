@@ -17,6 +17,7 @@
 #include "Uprogram.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -29,21 +30,19 @@ const QString kCaution = QStringLiteral(
     "REMAP the Image Palette if you Re-Save the Image. Use Palette Options to Load a Palette. Preferences to Set "
     "Auto Option. Choose OK to Load AS-IS.");
 
-class FileIoTest : public vcl::testing::ScriptedUiTest {
+class FileIoTest : public qvtest::WorkstationTest {
 protected:
-  void SetUp() override {
-    ScriptedUiTest::SetUp();
+  void BeforeStart() override {
     QFile::remove(TIniFile(ProgramIniFile).Path());
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+  }
+  void SetUp() override {
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(MASTERFORM, nullptr);
     ASSERT_NE(PREFERENCES, nullptr);
     Screen->ClearCursorHistory();
-  }
-  void TearDown() override {
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   QString path(const QString &name) const { return dir.filePath(name); }

@@ -22,9 +22,11 @@
 #include "Umaster.h"
 #include "Uprogram.h"
 #include "Uroutine.h"
+#include "testimages.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -51,35 +53,25 @@ QStringList describe(const TMenuItem *parent) {
   return out;
 }
 
-// The colour of an image's first pixel, through its palette for 8 bits or fewer.
-TColor firstPixel(TPicBuf *control) {
-  std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
-  EXPECT_EQ(ImagingKit.ikGetScanLine(control->ControlHandle(), 0, line.data()), IK_OK);
-  const IkPixel p = line[1];
-  if (control->ImageBitsPerPixel() > 8)
-    return RGB(p.r, p.g, p.b);
-  uint32_t palette[256] = {};
-  ImagingKit.ikGetPalette(control->ControlHandle(), palette);
-  return palette[p.r];
-}
+using qvtest::colourAt;
 
-class FrameTest : public vcl::testing::ScriptedUiTest {
+class FrameTest : public qvtest::WorkstationTest {
 protected:
-  void SetUp() override {
-    ScriptedUiTest::SetUp();
+  void BeforeStart() override {
     win::setFreeResourcesProvider([this] { return freeResources; });
     win::setClockProvider([this] { return clock; });
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+  }
+  void SetUp() override {
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(MASTERFORM, nullptr);
     ASSERT_NE(BACKGROUND, nullptr);
   }
   void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
+    WorkstationTest::TearDown();
     win::setFreeResourcesProvider(nullptr);
     win::setClockProvider(nullptr);
-    ScriptedUiTest::TearDown();
   }
 
   TMenuItem *item(const char *name) {
@@ -300,7 +292,7 @@ TEST_F(FrameTest, HeldEightBitImageIsRefusedOnTwentyFourBitsAndClonesIntoAnUndoI
   press("PastetoActiveImageHold1");
   EXPECT_EQ(colour->PicBuf1->ImageBitsPerPixel(), 24);
   EXPECT_EQ(colour->PicBuf1->ImageWidthPx(), 50);
-  EXPECT_EQ(firstPixel(colour->PicBuf1), Silver);
+  EXPECT_EQ(colourAt(colour->PicBuf1, 0, 0), Silver);
 
   press("UndotoNewImage1");
   EXPECT_EQ(MASTERFORM->MDIChildCount(), 3);
@@ -310,14 +302,14 @@ TEST_F(FrameTest, HeldEightBitImageIsRefusedOnTwentyFourBitsAndClonesIntoAnUndoI
   EXPECT_EQ(clone->PicBuf1->ImageBitsPerPixel(), 8);
   EXPECT_EQ(clone->PicBuf1->ImageWidthPx(), 40);
   EXPECT_EQ(clone->PicBuf1->ImageHeightPx(), 30);
-  EXPECT_EQ(firstPixel(clone->PicBuf1), held);
+  EXPECT_EQ(colourAt(clone->PicBuf1, 0, 0), held);
 
   // Of the same depth, the held image replaces the active one.
   TDISPLAY *other = openImage(8, 10, 10, "Other");
   ASSERT_NE(other, nullptr);
   press("PastetoActiveImageHold1");
   EXPECT_EQ(other->PicBuf1->ImageWidthPx(), 40);
-  EXPECT_EQ(firstPixel(other->PicBuf1), held);
+  EXPECT_EQ(colourAt(other->PicBuf1, 0, 0), held);
 }
 
 TEST_F(FrameTest, ExitAsksEachImageWindowInListOrderThenTheFrameAndAnyNoKeepsAllOpen) {

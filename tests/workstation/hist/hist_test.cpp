@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <vector>
 
-#include "../../../kits/chart/chart2fx.h"
 #include "Udisplay.h"
 #include "Uhist.h"
 #include "Uikbind.h"
@@ -11,8 +10,10 @@
 #include "Upicbuf.h"
 #include "Uprogram.h"
 #include "Uroutine.h"
+#include "chart2fx.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -42,19 +43,14 @@ std::vector<double> curve(std::initializer_list<std::pair<int, double>> bins) {
 
 int32_t colourOf(int k) { return HISTOGRAM->GRAPH->getInt(CFX_INDEX(CFXP_COLOR, k)); }
 
-class HistogramTest : public vcl::testing::ScriptedUiTest {
+class HistogramTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(HISTOGRAM, nullptr);
     ASSERT_NE(HISTOGRAM->GRAPH, nullptr);
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   // A new active image whose rows are given pixel by pixel (palette indexes in r for 8 bits or

@@ -14,6 +14,7 @@
 #include "Uprogram.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -81,20 +82,21 @@ QByteArray video(int width, int height, int frames, int fps) {
   return chunk("RIFF", QByteArray("AVI ") + list("hdrl", hdrl) + list("movi", movi) + chunk("idx1", index));
 }
 
-class MediaTest : public vcl::testing::ScriptedUiTest {
+class MediaTest : public qvtest::WorkstationTest {
 protected:
-  void SetUp() override {
-    ScriptedUiTest::SetUp();
+  void BeforeStart() override {
     drives = TMediaPlayer::CdDrives;
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+  }
+  void SetUp() override {
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(Media, nullptr);
     ASSERT_TRUE(QDir().mkpath(win::toLinuxPath("C:\\media")));
   }
   void TearDown() override {
     TMediaPlayer::CdDrives = drives;
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
+    WorkstationTest::TearDown();
   }
   // A file on drive C:, given back in the Windows form the open dialog hands out.
   QString put(const QString &name, const QByteArray &data) {

@@ -16,6 +16,7 @@
 #include "Udisplay.h"
 #include "Uglobals.h"
 #include "Ugmain.h"
+#include "Ugtrans.h"
 #include "Uikbind.h"
 #include "Umaster.h"
 #include "Umatrix.h"
@@ -29,6 +30,7 @@ using namespace vcl;
 
 namespace {
 
+using qvtest::colourAt;
 using qvtest::paint;
 using qvtest::Pattern;
 using qvtest::pixel;
@@ -37,16 +39,6 @@ using qvtest::pixel;
 IkPixel speckle(int x, int y) {
   const unsigned v = unsigned(x * 7919 + y * 104729) * 2654435761u;
   return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), 0};
-}
-
-// The colour of a pixel, through the palette for 8 bits or fewer.
-TColor colourAt(TPicBuf *control, int x, int y) {
-  const IkPixel p = pixel(control, x, y);
-  if (control->ImageBitsPerPixel() > 8)
-    return RGB(p.r, p.g, p.b);
-  uint32_t table[256] = {};
-  EXPECT_EQ(ImagingKit.ikGetPalette(control->ControlHandle(), table), IK_OK);
-  return table[p.r];
 }
 
 // A digest of every row (and the palette) of the image the control holds.

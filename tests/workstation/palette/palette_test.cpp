@@ -17,6 +17,7 @@
 #include "Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -29,22 +30,20 @@ const QString kEmptyMaster = "Master \"Palette\" Image is Not Valid or Empty. OK
 const QString kMasterNoPalette =
     "Master \"Palette\" Image does Not Have a Palette - Please Load 8 Bit Image/Palette";
 
-class PaletteTest : public vcl::testing::ScriptedUiTest {
+class PaletteTest : public qvtest::WorkstationTest {
 protected:
-  void SetUp() override {
-    ScriptedUiTest::SetUp();
+  void BeforeStart() override {
     QFile::remove(TIniFile(ProgramIniFile).Path());
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+  }
+  void SetUp() override {
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(MASTERFORM, nullptr);
     ASSERT_NE(PALETTE, nullptr);
     ASSERT_NE(BACKGROUND, nullptr);
     PaletteTable.fill(0);
-  }
-  void TearDown() override {
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   QString path(const QString &name) const { return dir.filePath(name); }

@@ -18,6 +18,7 @@
 #include "Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -45,13 +46,16 @@ bool holdsImage(const QString &file) {
   return f.open(QIODevice::ReadOnly) && f.readAll().contains("/Subtype /Image");
 }
 
-class PrintTest : public vcl::testing::ScriptedUiTest {
+class PrintTest : public qvtest::WorkstationTest {
 protected:
-  void SetUp() override {
-    ScriptedUiTest::SetUp();
+  void BeforeStart() override {
     ASSERT_TRUE(dir.isValid());
     setPrinter(300, dir.filePath("out.pdf"));
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+  }
+  void SetUp() override {
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(PrinterPreview, nullptr);
     OnPrintJobEnded = [this](int number) {
       const QString job = dir.filePath(QString("job%1.pdf").arg(number));
@@ -64,10 +68,7 @@ protected:
   }
   void TearDown() override {
     OnPrintJobEnded = nullptr;
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
+    WorkstationTest::TearDown();
   }
   static void setPrinter(int dpi, const QString &file) {
     QPrinter *p = Printer();

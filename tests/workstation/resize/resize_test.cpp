@@ -13,7 +13,9 @@
 #include "Uroutine.h"
 #include "Uzoom.h"
 #include "vcl.h"
+#include "testimages.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 
@@ -24,30 +26,16 @@ constexpr TColor Green = RGB(0, 255, 0);
 constexpr TColor Blue = RGB(0, 0, 255);
 constexpr TColor White = RGB(255, 255, 255);
 
-TColor pixel(TPicBuf *control, int x, int y) {
-  std::vector<IkPixel> line(IK_SCANLINE_ELEMENTS);
-  EXPECT_EQ(ImagingKit.ikGetScanLine(control->ControlHandle(), y, line.data()), IK_OK);
-  const IkPixel p = line[size_t(x) + 1];
-  if (control->ImageBitsPerPixel() > 8)
-    return RGB(p.r, p.g, p.b);
-  uint32_t palette[256] = {};
-  ImagingKit.ikGetPalette(control->ControlHandle(), palette);
-  return palette[p.r];
-}
+using qvtest::colourAt;
 
-class ResizeTest : public vcl::testing::ScriptedUiTest {
+class ResizeTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(RESIZE, nullptr);
     ASSERT_NE(Zoom, nullptr);
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   TDISPLAY *openImage(int bits, int width, int height, const QString &caption, TColor colour = White) {
@@ -158,12 +146,12 @@ TEST_F(ResizeTest, ResizeMakesNewWindowOfChosenSizeAndDepth) {
     EXPECT_FALSE(r->AutoSize());
     if (c.mode == -1) {
       // No mode chosen: the first, fixed ratio, centred on grey.
-      EXPECT_EQ(pixel(r, 0, 0), RGB(128, 128, 128));
-      EXPECT_EQ(pixel(r, 5, 20), Red);
-      EXPECT_EQ(pixel(r, 35, 20), Blue);
+      EXPECT_EQ(colourAt(r, 0, 0), RGB(128, 128, 128));
+      EXPECT_EQ(colourAt(r, 5, 20), Red);
+      EXPECT_EQ(colourAt(r, 35, 20), Blue);
     } else {
-      EXPECT_EQ(pixel(r, 2, 2), Red);
-      EXPECT_EQ(pixel(r, 37, 37), Blue);
+      EXPECT_EQ(colourAt(r, 2, 2), Red);
+      EXPECT_EQ(colourAt(r, 37, 37), Blue);
     }
     EXPECT_EQ(source->PicBuf1->ImageWidthPx(), 20);
     EXPECT_FALSE(BACKGROUND->Scratch->ImagePresent());
@@ -204,8 +192,8 @@ TEST_F(ResizeTest, SelectionCopyMakesImageOfSelection) {
   EXPECT_EQ(copy->Caption(), "Selection Area");
   EXPECT_EQ(copy->PicBuf1->ImageWidthPx(), 7);
   EXPECT_EQ(copy->PicBuf1->ImageHeightPx(), 3);
-  EXPECT_EQ(pixel(copy->PicBuf1, 0, 0), Green);
-  EXPECT_EQ(pixel(copy->PicBuf1, 6, 2), Green);
+  EXPECT_EQ(colourAt(copy->PicBuf1, 0, 0), Green);
+  EXPECT_EQ(colourAt(copy->PicBuf1, 6, 2), Green);
   EXPECT_EQ(copy->PicBuf1->AssignMode(), 0);
   EXPECT_TRUE(copy->PicBuf1->AutoSize());
   EXPECT_EQ(copy->PicBuf1->ResizeMode(), 2);
@@ -239,8 +227,8 @@ TEST_F(ResizeTest, MosaicCutsTilesInReadingOrder) {
     TPicBuf *t = tiles[0]->PicBuf1;
     EXPECT_EQ(t->ImageWidthPx(), 50);
     EXPECT_EQ(t->ImageHeightPx(), 25);
-    EXPECT_EQ(pixel(t, 0, 0), expected[i - 1]);
-    EXPECT_EQ(pixel(t, 49, 24), expected[i - 1]);
+    EXPECT_EQ(colourAt(t, 0, 0), expected[i - 1]);
+    EXPECT_EQ(colourAt(t, 49, 24), expected[i - 1]);
   }
   EXPECT_TRUE(windowsCaptioned("Resized Image").empty());
   // The selection is left one row of tiles below the last.
@@ -318,7 +306,7 @@ TEST_F(ResizeTest, ZoomNewImageCopiesSelection) {
   TDISPLAY *copy = ActiveImage();
   EXPECT_EQ(copy->Caption(), "Selection Area");
   EXPECT_EQ(copy->PicBuf1->ImageWidthPx(), 8);
-  EXPECT_EQ(pixel(copy->PicBuf1, 7, 5), Blue);
+  EXPECT_EQ(colourAt(copy->PicBuf1, 7, 5), Blue);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Utext.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -26,19 +27,14 @@ ScriptedUi::Answer FontAnswer(bool ok, std::optional<QFont> font, std::optional<
   return a;
 }
 
-class TextTest : public vcl::testing::ScriptedUiTest {
+class TextTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(MASTERFORM, nullptr);
     ASSERT_NE(Textform, nullptr);
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   // A white 24-bit image window with the given selection.

@@ -14,6 +14,7 @@
 #include "Utune.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
+#include "workstationtest.h"
 #include "win.h"
 
 using namespace vcl;
@@ -32,19 +33,14 @@ Rgb rgb(const Pixels &p) {
   return out;
 }
 
-class TuneTest : public vcl::testing::ScriptedUiTest {
+class TuneTest : public qvtest::WorkstationTest {
 protected:
   void SetUp() override {
-    ScriptedUiTest::SetUp();
-    ASSERT_EQ(veldra::RunProgram({.runLoop = false}), 0);
+    WorkstationTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_NE(Tuner, nullptr);
     ASSERT_NE(Tint, nullptr);
-  }
-  void TearDown() override {
-    Application->SetProcessEndHook(nullptr);
-    Application->Finish();
-    Application->Reset();
-    ScriptedUiTest::TearDown();
   }
 
   // A new active image window of one row holding the pixels given.

@@ -1,5 +1,5 @@
 // The glyph of a caption-less tool-pad button: a short mark on a tinted square, 24 x 24 pixels
-// inside a 30 x 30 button (Umasterpad.cpp draws it for every pad).
+// inside a 30 x 30 button (every tool pad of the frame and the pad's own buttons).
 #pragma once
 
 #include <QColor>

@@ -8,12 +8,6 @@ function(veldra_kit target filename)
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# Sources of a folder, picked up as they are added.
-function(veldra_sources var)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
-  set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
 # Adds every sub-folder of the current folder that has a CMakeLists.txt.
 function(veldra_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)

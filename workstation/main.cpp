@@ -1,7 +1,7 @@
 // The program block of the workstation. It reads no arguments.
 #include <QApplication>
 
-#include "Uprogram.h"
+#include "frame/Uprogram.h"
 
 int main(int, char **argv) {
   int argc = 1;

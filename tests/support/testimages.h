@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "Uikbind.h"
-#include "Upicbuf.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
 #include "vcl_graphics.h"
 
 namespace qvtest {

@@ -5,8 +5,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "Umaster.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 

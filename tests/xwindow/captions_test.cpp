@@ -6,11 +6,11 @@
 #include <QtTest/QTest>
 
 #include "Morvane.h"
-#include "Udisplay.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
 #include "captions.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uroutine.h"
 #include "progman.h"
 #include "vcl.h"
 #include "vcl_uitest.h"

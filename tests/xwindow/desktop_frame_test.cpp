@@ -8,15 +8,15 @@
 #include <QtTest/QTest>
 #include <vector>
 
-#include "Udisplay.h"
-#include "Uhist.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "compute/Uhist.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "xserver.h"
 #include "workstationwindowtest.h"
+#include "xserver.h"
 
 using namespace vcl;
 

@@ -11,12 +11,12 @@
 #include <functional>
 #include <vector>
 
-#include "Umaster.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "realprogram.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "realprogram.h"
 
 using namespace vcl;
 using qvtest::xdotool;

@@ -17,18 +17,18 @@
 #include <algorithm>
 #include <vector>
 
-#include "Uamount.h"
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "effects/Uamount.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
+#include "realprogram.h"
 #include "testpaths.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "xserver.h"
-#include "realprogram.h"
 
 using namespace vcl;
 using qvtest::xdotool;

@@ -13,12 +13,12 @@
 
 #include "Ugmain.h"
 #include "Ugtrans.h"
-#include "Umaster.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "xserver.h"
 #include "workstationwindowtest.h"
+#include "xserver.h"
 
 using namespace vcl;
 

@@ -26,7 +26,7 @@
 #include "Ugfunct.h"
 #include "Ugmain.h"
 #include "Ugset.h"
-#include "Uprogram.h"
+#include "frame/Uprogram.h"
 #include "vcl.h"
 
 using namespace vcl;

@@ -15,12 +15,12 @@
 #include <set>
 #include <vector>
 
-#include "Ubackgnd.h"
 #include "Ugfunct.h"
 #include "Ugmain.h"
 #include "Ugset.h"
-#include "Umaster.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 #include "vcl_uitest.h"

@@ -17,16 +17,16 @@
 #include <functional>
 #include <vector>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
 #include "Ugfunct.h"
 #include "Ugmain.h"
 #include "Ugtrans.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
-#include "Usplash.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "frame/Usplash.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 #include "vcl_uitest.h"

@@ -11,14 +11,14 @@
 #include <set>
 #include <vector>
 
-#include "Udisplay.h"
 #include "Ugfunct.h"
 #include "Ugmain.h"
 #include "Ugset.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "win.h"

@@ -7,17 +7,17 @@
 #include <functional>
 #include <vector>
 
-#include "Ualign.h"
-#include "Ubackgnd.h"
-#include "Uchannel.h"
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
-#include "vcl.h"
+#include "compute/Ualign.h"
+#include "compute/Uchannel.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
+#include "settings/Uprefs.h"
 #include "testimages.h"
+#include "vcl.h"
 #include "vcl_uitest.h"
 #include "workstationtest.h"
 

@@ -12,17 +12,17 @@
 #include <QRubberBand>
 #include <QScrollBar>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Unewimg.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
-#include "Uzoom.h"
-#include "vcl.h"
+#include "compute/Unewimg.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
+#include "image/Uzoom.h"
+#include "settings/Uprefs.h"
 #include "testimages.h"
+#include "vcl.h"
 #include "vcl_uitest.h"
 #include "workstationtest.h"
 

@@ -9,21 +9,21 @@
 #include <set>
 #include <vector>
 
-#include "Uamount.h"
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Ufilters.h"
-#include "Uglobals.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Umatrix.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "effects/Uamount.h"
+#include "effects/Ufilters.h"
+#include "effects/Uglobals.h"
+#include "effects/Umatrix.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
+#include "settings/Uprefs.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

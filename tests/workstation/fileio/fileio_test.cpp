@@ -8,17 +8,17 @@
 #include <array>
 #include <vector>
 
-#include "Ubackgnd.h"
-#include "Ufileio.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Ufileio.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
+#include "settings/Uprefs.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

@@ -15,13 +15,13 @@
 #include <QtTest/QTest>
 #include <vector>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
 #include "Ugfunct.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
 #include "testimages.h"
 #include "vcl.h"
 #include "vcl_uitest.h"

@@ -3,14 +3,14 @@
 #include <QWidget>
 #include <vector>
 
-#include "Udisplay.h"
-#include "Uhist.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
 #include "chart2fx.h"
+#include "compute/Uhist.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
+#include "image/Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "workstationtest.h"

@@ -1,6 +1,6 @@
 // Binding the build's two kits by name, and the PicBuf wrapper over the imaging kit's control.
-#include "Uikbind.h"
-#include "Upicbuf.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
 
 #include <QImage>
 #include <QPainter>

@@ -14,10 +14,10 @@
 #include <tuple>
 #include <QToolButton>
 
-#include "Ulaunch.h"
-#include "Umaster.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "settings/Ulaunch.h"
+#include "settings/Uprefs.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "win.h"

@@ -9,13 +9,13 @@
 #include <QMediaPlayer>
 #include <QToolButton>
 
-#include "Umaster.h"
-#include "Umedia.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "media/Umedia.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

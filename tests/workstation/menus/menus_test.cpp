@@ -12,18 +12,18 @@
 #include <functional>
 #include <vector>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Uglobals.h"
 #include "Ugmain.h"
 #include "Ugtrans.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Umatrix.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
-#include "vcl.h"
+#include "effects/Uglobals.h"
+#include "effects/Umatrix.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
 #include "testimages.h"
+#include "vcl.h"
 #include "vcl_uitest.h"
 
 using namespace vcl;

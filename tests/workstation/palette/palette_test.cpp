@@ -5,20 +5,20 @@
 #include <QTemporaryDir>
 #include <array>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Ufileio.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upalette.h"
-#include "Upicbuf.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "compute/Upalette.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Ufileio.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
+#include "image/Uroutine.h"
+#include "settings/Uprefs.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

@@ -6,14 +6,14 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uprefs.h"
-#include "Uroutine.h"
-#include "Uprogram.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
+#include "image/Uroutine.h"
+#include "settings/Uprefs.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 #include "win.h"

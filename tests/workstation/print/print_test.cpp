@@ -9,17 +9,17 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uprinter.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
+#include "image/Uroutine.h"
+#include "print/Uprinter.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

@@ -3,17 +3,17 @@
 #include <QPointer>
 #include <vector>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprefs.h"
-#include "Uprogram.h"
-#include "Uresize.h"
-#include "Uroutine.h"
-#include "Uzoom.h"
-#include "vcl.h"
+#include "compute/Uresize.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
+#include "image/Uzoom.h"
+#include "settings/Uprefs.h"
 #include "testimages.h"
+#include "vcl.h"
 #include "vcl_uitest.h"
 #include "workstationtest.h"
 

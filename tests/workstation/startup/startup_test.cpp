@@ -5,14 +5,14 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Ubackgnd.h"
-#include "Udisplay.h"
 #include "Ugtrans.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Usplash.h"
 #include "cursors.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "frame/Usplash.h"
+#include "image/Ubackgnd.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
 

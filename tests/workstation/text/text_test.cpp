@@ -3,17 +3,17 @@
 #include <QWidget>
 #include <vector>
 
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Upicbuf.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
-#include "Utext.h"
+#include "effects/Utext.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Upicbuf.h"
+#include "image/Uroutine.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

@@ -5,17 +5,17 @@
 #include <array>
 #include <vector>
 
-#include "Udisplay.h"
-#include "Uikbind.h"
-#include "Umaster.h"
-#include "Uprogram.h"
-#include "Uroutine.h"
-#include "Utint.h"
-#include "Utune.h"
+#include "frame/Umaster.h"
+#include "frame/Uprogram.h"
+#include "image/Udisplay.h"
+#include "image/Uikbind.h"
+#include "image/Uroutine.h"
+#include "tune/Utint.h"
+#include "tune/Utune.h"
 #include "vcl.h"
 #include "vcl_uitest.h"
-#include "workstationtest.h"
 #include "win.h"
+#include "workstationtest.h"
 
 using namespace vcl;
 

@@ -214,6 +214,8 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 
 void TForm::SetToolWindow(bool tool) {
   toolWindow_ = tool;
+  // A tool window floats beside the window the person works in and never takes its focus.
+  setAttribute(Qt::WA_ShowWithoutActivating, tool);
   applyFlags();
 }
 
@@ -411,7 +413,8 @@ void TForm::BringToFront() {
     return;
   }
   raise();
-  activateWindow();
+  if (!toolWindow_)
+    activateWindow();
 }
 
 bool TForm::CloseQuery() {

@@ -104,4 +104,30 @@ TEST_F(DialogsInFrontTest, BoxesDialogsAndModalFormsStandInFrontOfThePad) {
   EXPECT_EQ(program.exitCode(), 0);
 }
 
+
+// The bar shown as the splash goes takes no focus: the frame has it, so the person's first key
+// reaches the frame without a click.
+TEST_F(DialogsInFrontTest, AfterTheSplashTheFrameHasTheFocusAndItsKeysWork) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    w->hide();
+  Application->ProcessMessages();
+
+  ASSERT_TRUE(startProgram());
+  const qulonglong frame = waitFor("^Image Lumagrain Zenix$");
+  ASSERT_NE(frame, 0u);
+  const qulonglong splash = waitFor("^QV Zenix$");
+  ASSERT_NE(splash, 0u);
+  ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(splash)}));
+  ASSERT_TRUE(xdotool({"key", "Return"}));
+  const qulonglong bar = waitFor("^Special$");
+  ASSERT_NE(bar, 0u);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return qvtest::activeWindow() == frame; }, 30000))
+      << "the focus is elsewhere; see " << qvtest::saveScreen("focus").toStdString();
+  ASSERT_TRUE(xdotool({"key", "ctrl+l"}));
+  const qulonglong open = waitFor("^Load Image from Disk\\.$");
+  ASSERT_NE(open, 0u);
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(qvtest::waitUntil([open] { return !qvtest::windowVisible(open); }, 30000));
+}
+
 } // namespace

@@ -39,4 +39,7 @@ void TSplash::showTransfersAndRelease() {
   if (Transfers)
     Transfers->Show();
   Release();
+  // The person goes on in the frame: its keys work at once, not the bar's after a click.
+  if (vcl::TForm *frame = Application->MainForm())
+    frame->activateWindow();
 }

@@ -327,7 +327,7 @@ int rewriteInPlace(const std::string &target, int content, const ReplaceOptions 
   ok = ok && copyRange(content, 0, fd, 0, common, "overwriting");
   ok = ok && (size >= old || ::ftruncate(fd, size) == 0);
   ok = ok && ::fsync(fd) == 0;
-  const int error = errno;
+  int error = errno;
   step("synced");
   if (!ok && !leftover.empty()) {
     bool matches = false;
@@ -335,7 +335,10 @@ int rewriteInPlace(const std::string &target, int content, const ReplaceOptions 
   } else if (!ok) {
     if (::ftruncate(fd, old) == 0) (void)::fsync(fd);
   }
-  if (::close(fd) != 0 && ok) return kReplaceFailed;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (ok && !leftover.empty()) removeLeftover(leftover);
   else if (!leftover.empty())
     std::fprintf(stderr, "%s: the old content of %s is kept in %s\n", options.owner.c_str(), target.c_str(),

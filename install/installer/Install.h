@@ -1,6 +1,7 @@
 // The install engine and its items: the engine TInstall, its file groups, the install files of a
 // group and the Program Manager items. The installer's whole configuration is a set of these,
-// owned by the welcome form.
+// owned by the welcome form. Install.cpp holds the engine, Instgroup.cpp the file groups with
+// their files, Institem.cpp the Program Manager item.
 #pragma once
 
 #include <QObject>

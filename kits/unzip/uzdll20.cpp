@@ -1,27 +1,25 @@
 // EXTRACTZIPFILES over libzip. The member name given by the caller is the only name ever written:
 // stored paths inside the archive are never used, so an archive cannot place a file outside the
-// folder. The member is written beside its target as a file without a name (or, where the file
-// system cannot make one, under a temporary name) and gets its name only after the whole member
-// has been read, which is when libzip checks its CRC; a damaged member, a full disk or a cancel
-// thus leave neither a half file nor a stray temporary one. A process killed in the middle can
-// leave a named temporary file only on such file systems: the next extraction into that folder
-// removes it.
+// folder. The platform's file-replacing writer writes the member beside its target as a file
+// without a name (or, where the file system cannot make one, under a temporary name) and gives it
+// its name only after the whole member has been read, which is when libzip checks its CRC; a
+// damaged member, a full disk or a cancel thus leave neither a half file nor a stray temporary
+// one. A process killed in the middle can leave a named temporary file only on such file systems:
+// the next extraction into that folder removes it.
 //
 // QV_UZ_FREE_SPACE=<bytes> makes the library see no more free space than that, so that a test
 // can meet a full disk without filling one.
 #include "uzdll20.h"
 
+#include "replacefile.h"
 #include "win.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -33,10 +31,18 @@ namespace {
 
 using Result = int16_t;
 
-// Temporary files of this library: the prefix, the writing process's id, a hyphen, then the
-// member's name and a random tail. Names of the older form (without the process id) are ours too.
-const QByteArray TempPrefix = ".uzdll20-";
-const QByteArray OldTempPrefix = ".uz-";
+// Temporary files of this library: the prefix, the writing process's id, a hyphen and a counter.
+// Names of the older form (without the process id) are ours too. The member's mode is the one
+// the archive records; a link in the member's place is replaced, never followed.
+files::ReplaceOptions writerOptions(zip_uint32_t mode) {
+  files::ReplaceOptions options;
+  options.tempPrefix = ".uzdll20-";
+  options.agedTempPrefix = ".uz-";
+  options.followLinks = false;
+  options.mode = (mode & 0111) != 0 ? 0755 : 0644;
+  options.unnamedTemporary = true;
+  return options;
+}
 
 bool nameAcceptable(const QString &member) {
   if (member.isEmpty() || member == "." || member == "..")
@@ -104,31 +110,6 @@ int64_t freeSpace(const QByteArray &folder) {
   return available;
 }
 
-// Removes the temporary files that extractions killed in the middle left in the folder.
-void removeStaleTemporaries(const QByteArray &folder) {
-  std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
-  if (!dir)
-    return;
-  const time_t now = std::time(nullptr);
-  while (const dirent *entry = ::readdir(dir.get())) {
-    const QByteArray name(entry->d_name);
-    bool stale = false;
-    struct stat st;
-    const QByteArray path = folder + "/" + name;
-    if (name.startsWith(TempPrefix)) {
-      const qsizetype hyphen = name.indexOf('-', TempPrefix.size());
-      bool ok = false;
-      const long pid = name.mid(TempPrefix.size(), hyphen - TempPrefix.size()).toLong(&ok);
-      stale = ok && pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    } else if (name.startsWith(OldTempPrefix)) {
-      // The older form names no process: one left alone for ten minutes is no longer being written.
-      stale = ::lstat(path.constData(), &st) == 0 && now - st.st_mtime > 600;
-    }
-    if (stale && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-      ::unlink(path.constData());
-  }
-}
-
 struct ArchiveCloser {
   zip_t *archive;
   ~ArchiveCloser() {
@@ -155,21 +136,10 @@ Result copyMember(zip_t *archive, zip_uint64_t index, int fd, int64_t total, UZP
     }
     if (got == 0)
       break;
-    const char *p = buffer.get();
-    zip_int64_t left = got;
-    while (left > 0) {
-      const ssize_t put = ::write(fd, p, size_t(left));
-      if (put < 0 && errno == EINTR)
-        continue;
-      if (put <= 0) {
-        result = put < 0 ? fromErrno(errno) : Result(UZ_DISK_FULL);
-        break;
-      }
-      p += put;
-      left -= put;
-    }
-    if (result != UZ_OK)
+    if (!files::writeAll(fd, buffer.get(), size_t(got))) {
+      result = fromErrno(errno);
       break;
+    }
     done += got;
     // More than the member claims to hold is a damaged (or hostile) member.
     if (done > total) {
@@ -184,32 +154,6 @@ Result copyMember(zip_t *archive, zip_uint64_t index, int fd, int64_t total, UZP
   if (zip_fclose(member) != 0 && result == UZ_OK)
     result = UZ_DAMAGED;
   return result;
-}
-
-// A named temporary file beside the target, made with a random tail; -1 and errno on failure.
-int makeNamedTemporary(const QByteArray &folder, const QString &member, QByteArray *path) {
-  *path = folder + "/" + TempPrefix + QByteArray::number(::getpid()) + "-" +
-          win::encodeFileName(member.left(32)) + ".XXXXXX";
-  return ::mkstemp(path->data());
-}
-
-// Gives the unnamed file a temporary name beside the target; false and errno on failure.
-bool nameTemporary(int fd, const QByteArray &folder, const QString &member, QByteArray *path) {
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    // mkstemp makes the name unique; the placeholder it creates is then replaced by the link.
-    const int placeholder = makeNamedTemporary(folder, member, path);
-    if (placeholder < 0)
-      return false;
-    ::close(placeholder);
-    ::unlink(path->constData());
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path->constData(), AT_SYMLINK_FOLLOW) == 0)
-      return true;
-    if (errno != EEXIST)
-      return false;
-  }
-  errno = EEXIST;
-  return false;
 }
 
 int16_t extract(const char *archivePath, const char *memberName, const char *folderPath, UZPROGRESSFn progress,
@@ -241,7 +185,7 @@ int16_t extract(const char *archivePath, const char *memberName, const char *fol
   if (target.isEmpty())
     return UZ_NO_FOLDER;
 
-  removeStaleTemporaries(folderBytes);
+  files::removeStaleTemporaries(folderBytes.toStdString(), writerOptions(0));
 
   int error = 0;
   ArchiveCloser archive{zip_open(win::encodeFileName(archiveFile).constData(), ZIP_RDONLY, &error)};
@@ -266,27 +210,10 @@ int16_t extract(const char *archivePath, const char *memberName, const char *fol
   if (available >= 0 && size > available)
     return UZ_DISK_FULL;
 
-  QByteArray temp;
-  bool unnamed = true;
-  int fd = ::open(folderBytes.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    unnamed = false;
-    fd = makeNamedTemporary(folderBytes, member, &temp);
-    if (fd < 0)
-      return fromErrno(errno);
-  }
-  Result result = copyMember(archive.archive, index, fd, size, progress, context);
-  if (result == UZ_OK && ::fchmod(fd, (mode & 0111) != 0 ? 0755 : 0644) != 0)
-    result = fromErrno(errno);
-  if (result == UZ_OK && unnamed && !nameTemporary(fd, folderBytes, member, &temp))
-    result = fromErrno(errno);
-  if (::close(fd) != 0 && result == UZ_OK)
-    result = fromErrno(errno);
-  if (result == UZ_OK && ::rename(temp.constData(), win::encodeFileName(target).constData()) != 0)
-    result = fromErrno(errno);
-  if (result != UZ_OK && !temp.isEmpty())
-    ::unlink(temp.constData());
-  return result;
+  const int r = files::replaceWith(
+      win::encodeFileName(target).toStdString(),
+      [&](int fd) { return int(copyMember(archive.archive, index, fd, size, progress, context)); }, writerOptions(mode));
+  return r == files::kReplaceFailed ? fromErrno(errno) : Result(r);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "replacefile.h"
 #include "vcl_sysutils.h"
 #include "win.h"
 
@@ -130,59 +131,19 @@ bool findValue(const QString &path, const QString &section, const QString &ident
   return findKey(readLines(path), section, ident, &value) >= 0;
 }
 
-// The file a path leads to through its symbolic links: a settings file kept elsewhere and linked
-// into the Windows folder stays a link and its target gets the new text. A link to a name that
-// does not exist yet leads to that name, which the write then creates.
-QByteArray linkTarget(QByteArray path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-      return path;
-    QByteArray to(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(path.constData(), to.data(), size_t(to.size()));
-    if (n <= 0 || n >= to.size())
-      return path;
-    to.truncate(n);
-    if (!to.startsWith('/'))
-      to.prepend(path.left(path.lastIndexOf('/') + 1));
-    path = to;
-  }
-  return path; // a loop of links: the rename below then fails on it
-}
-
 // Writes the whole file beside the old one and renames it over it, so that a write that fails
-// part way (a full disk, say) leaves the old file as it was. Every byte written is checked.
+// part way (a full disk, say) leaves the old file as it was. A settings file kept elsewhere and
+// linked into the Windows folder stays a link and its target gets the new text; a link to a name
+// that does not exist yet leads to that name, which the write then creates. The file is never
+// rewritten in place: its readers look for no leftover of a rewrite.
 bool replaceFile(const QString &path, const QByteArray &data) {
-  if (path.isEmpty())
-    return false;
-  const QByteArray target = linkTarget(win::encodeFileName(path));
-  QByteArray temp = target + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0)
-    return false;
-  struct stat old {};
-  mode_t mode = 0;
-  if (stat(target.constData(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  for (qsizetype done = 0; ok && done < data.size();) {
-    const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    ok = n > 0;
-    done += n > 0 ? n : 0;
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.constData(), target.constData()) == 0;
-  if (!ok)
-    ::unlink(temp.constData());
-  return ok;
+  static const files::ReplaceOptions options = [] {
+    files::ReplaceOptions o;
+    o.tempPrefix = ".ini~";
+    return o;
+  }();
+  return !path.isEmpty() &&
+         files::replaceFile(win::encodeFileName(path).toStdString(), data.constData(), size_t(data.size()), options) == 0;
 }
 
 QString resolve(const QString &fileName) {

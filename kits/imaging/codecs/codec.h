@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../ikimage.h"
+#include "replacefile.h"
 
 namespace ik::codec {
 
@@ -49,17 +50,18 @@ int32_t readWhole(const std::string &path, Bytes &out);
 // what killed writers left. A file with more than one link, in a folder that takes no new files,
 // or whose owner or attributes cannot be given to a new file, is rewritten in place instead,
 // with its old content kept in a synced leftover file until the new content is on the disk.
+// The platform's file-replacing writer does the work, with the kit's own names.
 int32_t replaceWith(const std::string &path, const std::function<int32_t(int fd)> &write);
 int32_t replaceFile(const std::string &path, const Bytes &bytes);
 // Starts the write-back of what lies between startedTo and writtenTo once that is a few
 // megabytes, so that the sync before a save's rename finds little left to write.
-void startWriteBack(int fd, uint64_t &startedTo, uint64_t writtenTo);
+using files::startWriteBack;
 // Finds a leftover of a rewrite in place of the file that was stopped part way and puts the old
 // content back. Loads and saves call it first; IK_E_FILE when the file may be half rewritten and
 // could not be put back (the leftover is then kept, and named on the standard error).
 int32_t settleLeftover(const std::string &path);
 // Tests stop a save at a named step through this; the program never sets it.
-extern void (*saveStepHook)(const char *step);
+inline void (*&saveStepHook)(const char *step) = files::stepHook;
 
 // In-memory decoders (also the fuzzing entry points) and encoders.
 int32_t decodeBmp(const uint8_t *data, size_t size, Image &out); // with or without file header

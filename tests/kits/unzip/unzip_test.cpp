@@ -158,6 +158,21 @@ TEST_F(Unzip, LinkMembersAreRefusedNeverWrittenAsFiles) {
   EXPECT_EQ(run("plain.dll"), UZ_OK);
 }
 
+// A link in the member's place is replaced by the member: the file it leads to stays as it was.
+TEST_F(Unzip, ALinkInTheMembersPlaceIsReplacedNotWrittenThrough) {
+  writeArchive(zipPath(), {{"veldra.exe", "new"}});
+  const QString elsewhere = dir.path() + "/elsewhere";
+  QFile kept(elsewhere);
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("kept");
+  kept.close();
+  ASSERT_TRUE(QFile::link(elsewhere, out() + "/veldra.exe"));
+  EXPECT_EQ(run("veldra.exe"), UZ_OK);
+  EXPECT_FALSE(QFileInfo(out() + "/veldra.exe").isSymLink());
+  EXPECT_EQ(readAll(out() + "/veldra.exe"), "new");
+  EXPECT_EQ(readAll(elsewhere), "kept");
+}
+
 // A member larger than the free space is refused before a byte is written; the library sees the
 // free space through QV_UZ_FREE_SPACE here, as it would see a nearly full disk.
 TEST_F(Unzip, MemberLargerThanTheFreeSpaceIsRefusedUpFront) {

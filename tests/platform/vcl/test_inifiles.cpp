@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -241,6 +244,37 @@ TEST_F(IniTest, AWriteThroughASymbolicLinkReplacesTheFileItLeadsTo) {
     EXPECT_EQ(written, c.exists ? kFile + "Parameters=/k\r\n" : "[MenuItems]\r\nParameters=/k\r\n");
     EXPECT_EQ(QDir(dir.path() + "/kept/deeper").entryList(QDir::Files), QStringList{"real.ini"}); // no temporary left
   }
+}
+
+// The new file stands in for the old one: its mode, owner and extended attributes stay. What a
+// writer killed part way left in the folder goes with the next write; a running writer's stays.
+TEST_F(IniTest, AWriteKeepsModeOwnerAndAttributesAndClearsWhatKilledWritersLeft) {
+  put(kFile);
+  const QByteArray file = QFile::encodeName(path());
+  ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+  const bool other = ::geteuid() == 0;
+  if (other) {
+    ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+  }
+  const bool noted = ::setxattr(file.constData(), "user.note", "keep", 4, 0) == 0;
+  for (const char *left : {".ini~1-0", ".ini~999999999-3", ".ini~notes"}) { // pid 1 always runs
+    QFile f(dir.path() + "/" + left);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  TIniFile(path()).WriteString("MenuItems", "Parameters", "/k");
+  EXPECT_EQ(contents(), kFile + "Parameters=/k\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (other) {
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
+  if (noted) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(file.constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "keep");
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({".ini~1-0", ".ini~notes", "QV.INI"}));
 }
 
 } // namespace

@@ -229,12 +229,8 @@ TTransfers::TTransfers() {
        &TTransfers::BlendDistination_TransfersClick},
   };
   for (const BarButton &b : buttons) {
-    auto *button = new QToolButton(Client());
-    button->setObjectName(b.name);
-    button->setToolTip(b.hint);
-    button->setIcon(PadGlyph(b.mark, b.left >= 168 ? buffers : tint));
-    button->setIconSize(QSize(24, 24));
-    button->setGeometry(b.left, 0, 30, 30);
+    QToolButton *button = SpeedButton(Client(), b.name, b.hint, PadGlyph(b.mark, b.left >= 168 ? buffers : tint),
+                                      QSize(24, 24), QRect(b.left, 0, 30, 30));
     vcl::connect(button, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
   }
 }

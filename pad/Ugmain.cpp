@@ -10,7 +10,6 @@
 
 #include "Ugfunct.h"
 #include "Ughost.h"
-#include "Ugset.h"
 #include "Ugtools.h"
 #include "Ugtrans.h"
 #include "win.h"

@@ -1,6 +1,7 @@
 // The pad's mouse tools. Each tool says what a press, a movement and a release do; the pad window
 // hands every mouse event to the tool of the current PadTool. A tool touches only the pictures it
-// is given and the drawing state of Ugfunct.
+// is given, reads the options handed with them, shows through the hooks handed with them, and
+// keeps the drawing state of Ugfunct; it knows neither the pad window nor the options form.
 #pragma once
 
 #include <functional>

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRadioButton>
-#include <QScrollBar>
 #include <random>
 
 #include "Ughost.h"
@@ -98,10 +96,10 @@ void SprayDots(TImage *picture, int x, int y, TColor colour, int size, int dropl
     }
 }
 
-void DrawHatchShape(TImage *picture, int x, int y, int width, int height) {
+void DrawHatchShape(TImage *picture, int x, int y, int width, int height, bool square) {
   TCanvas &canvas = canvasOf(picture);
   const int left = x - width / 2, top = y - height / 2;
-  if (Settings && Settings->Square_Brush->Checked())
+  if (square)
     canvas.Rectangle(left, top, left + width, top + height);
   else
     canvas.Ellipse(left, top, left + width, top + height);
@@ -112,25 +110,15 @@ void GrabHatchPattern(TImage *source, TImage *pattern, int x, int y) {
   to.SetCopyMode(SRCCOPY);
   to.CopyRect(TCanvas::Rect(0, 0, 8, 8), canvasOf(source), TCanvas::Rect(x, y, x + 8, y + 8));
   pattern->Refresh();
-  if (Main)
-    ApplyPadTools(Main->MainImage);
 }
 
 TColor PickPixelColour(TImage *picture, int x, int y) { return canvasOf(picture).Pixels(x, y); }
 
-void RubTune(TImage *destination, int x, int y, TImage *source) {
-  TSettings &s = *Settings;
+void RubTune(TImage *destination, int x, int y, TImage *source, const PadTuneOptions &tune) {
   RubTuneSkip = false;
-  const int size = s.Tune_Brush_Size->value();
+  const int size = tune.BrushSize;
   const int h = size / 2;
-  const bool within = s.Tune_Within_Range->isChecked();
-  struct Channel {
-    int upper, lower, bias;
-  };
-  const Channel channels[3] = {
-      {s.Tune_Red_Upper->Value(), s.Tune_Red_Lower->Value(), s.Red_Tune_Bias->Value()},
-      {s.Tune_Green_Upper->Value(), s.Tune_Green_Lower->Value(), s.Green_Tune_Bias->Value()},
-      {s.Tune_Blue_Upper->Value(), s.Tune_Blue_lower->Value(), s.Blue_Tune_Bias->Value()}};
+  const bool within = tune.WithinRange;
   const auto clamp = [](int v) { return v >= 255 ? 255 : v <= 0 ? 0 : v; };
   const TCanvas &from = canvasOf(source);
   TCanvas &to = canvasOf(destination);
@@ -141,15 +129,15 @@ void RubTune(TImage *destination, int x, int y, TImage *source) {
       const TColor c = from.Pixels(px, py);
       int v[3] = {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
       for (int k = 0; k < 3; ++k) {
-        const Channel &ch = channels[k];
-        const bool inRange = ch.lower <= v[k] && v[k] <= ch.upper;
+        const PadTuneChannel &ch = tune.Channels[k];
+        const bool inRange = ch.Lower <= v[k] && v[k] <= ch.Upper;
         if (within) {
           if (inRange)
-            v[k] = clamp(v[k] + ch.bias);
+            v[k] = clamp(v[k] + ch.Bias);
           else
             RubTuneSkip = true;
         } else if (!inRange) {
-          v[k] = clamp(v[k] + ch.bias);
+          v[k] = clamp(v[k] + ch.Bias);
         }
       }
       if (!RubTuneSkip)
@@ -162,11 +150,11 @@ void FloodAtPoint(TImage *picture, int x, int y, TColor colour, int style) {
   canvasOf(picture).FloodFill(x, y, colour, style == 1 ? fsBorder : fsSurface);
 }
 
-void ApplyPadTools(TImage *picture) {
+void ApplyPadTools(TImage *picture, const PadToolOptions &options) {
   TCanvas &canvas = canvasOf(picture);
   canvas.Brush().SetStyle(TBrushStyle(PadHatchStyle));
-  if (Settings && Settings->Custom_Brush->Checked()) {
-    canvas.Brush().SetBitmap(Settings->Custom_Hatch_Pattern->Picture()->Bitmap());
+  if (options.CustomBrush && options.HatchPattern) {
+    canvas.Brush().SetBitmap(options.HatchPattern->Picture()->Bitmap());
   } else {
     canvas.Brush().SetBitmap(nullptr);
     canvas.Brush().SetColor(PadColour);
@@ -177,6 +165,8 @@ void ApplyPadTools(TImage *picture) {
   canvas.SetCopyMode(PadCopyMode);
 }
 
+void ApplyPadTools(TImage *picture) { ApplyPadTools(picture, PadOptionsNow()); }
+
 void SetPadColour(TColor colour) {
   PadColour = colour;
   if (Main)
@@ -185,19 +175,8 @@ void SetPadColour(TColor colour) {
 }
 
 void ShowPadColour(TColor colour) {
-  if (Settings) {
-    TSettings &s = *Settings;
-    for (TShape *preview : {s.DropletPreviewA, s.DropletPreviewB, s.DropletPreviewC, s.SpraySize_Preview, s.Sample_brush})
-      preview->SetBrushColor(colour);
-    const int red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
-    s.Tune_Red_Upper->SetValue(red);
-    s.Tune_Red_Lower->SetValue(red);
-    s.Tune_Green_Upper->SetValue(green);
-    s.Tune_Green_Lower->SetValue(green);
-    s.Tune_Blue_Upper->SetValue(blue);
-    s.Tune_Blue_lower->SetValue(blue);
-    s.Tune_Colour->SetColor(colour);
-  }
+  if (Settings)
+    Settings->ShowColour(colour);
   PadFrame().ShowColour(colour);
 }
 

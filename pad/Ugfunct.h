@@ -28,6 +28,42 @@ extern bool RubTuneSkip;              // inside RubTune: leave the current pixel
 // FloodSample (the flood tools' colour, clAqua) are the buffer store's too (Ubackgnd.h).
 extern vcl::TColor PickedColour;      // read by the pick press, applied at its release
 
+// ---- the options the routines and the tools draw by ----
+
+// A colour channel of the rub-tune: values from lower to upper are in range; bias is added.
+struct PadTuneChannel {
+  int Upper = 0;
+  int Lower = 0;
+  int Bias = 0;
+};
+
+// The rub-tune brush: its size, whether it alters the pixels within the channels' ranges or those
+// outwith them, and the red, green and blue channels.
+struct PadTuneOptions {
+  int BrushSize = 20;
+  bool WithinRange = true;
+  PadTuneChannel Channels[3];
+};
+
+// What the tools and the drawing routines read of the pad's options as they work: the spray's
+// size, droplet and density, whether rub-tune strokes build on each other, the custom hatch
+// pattern a grab fills, whether the hatch is square and whether the brush uses the custom pattern,
+// and the rub-tune brush.
+struct PadToolOptions {
+  int SpraySize = 40;
+  int DropletSize = 1;
+  int SprayDensity = 2;
+  bool Cumulative = false;
+  vcl::TImage *HatchPattern = nullptr;
+  bool SquareBrush = false;
+  bool CustomBrush = false;
+  PadTuneOptions Tune;
+};
+
+// The options as the pad's options form holds them now; the defaults while there is no form. The
+// form's own code fills them (Ugset.cpp): no routine and no tool reads the form's controls.
+PadToolOptions PadOptionsNow();
+
 // ---- routines ----
 
 // The rectangles of a brush shape around (x, y), in the order they are copied; none outside 1..6.
@@ -36,7 +72,7 @@ std::vector<QRect> BrushShapeRects(int shape, int x, int y);
 // with useOffset the source rectangles are shifted by (dx, dy).
 void CopyBrushShape(vcl::TImage *destination, vcl::TImage *source, int x, int y, int shape, int dx, int dy,
                     bool useOffset);
-// destination := a copy of source's picture, then ApplyPadTools(MainImage).
+// destination := a copy of source's picture, then ApplyPadTools(MainImage) by the options now.
 void RestorePicture(vcl::TImage *destination, vcl::TImage *source);
 // One burst: 4 x density dots within size div 4 of the point, each a pixel of the colour
 // (droplet 1) or an ellipse droplet x droplet with the canvas's pen and brush.
@@ -44,18 +80,21 @@ void SprayDots(vcl::TImage *picture, int x, int y, vcl::TColor colour, int size,
 // The spray's generator: reseeded from the clock by each spray press; tests seed it themselves.
 void ReseedSprayFromClock();
 void SeedSpray(uint32_t seed);
-// A hatch rectangle (Settings.Square_Brush) or ellipse width x height centred on the point.
-void DrawHatchShape(vcl::TImage *picture, int x, int y, int width, int height);
-// The 8 x 8 pixels right of and below the point into the pattern; then ApplyPadTools(MainImage).
+// A hatch rectangle (square) or ellipse width x height centred on the point.
+void DrawHatchShape(vcl::TImage *picture, int x, int y, int width, int height, bool square);
+// The 8 x 8 pixels right of and below the point into the pattern.
 void GrabHatchPattern(vcl::TImage *source, vcl::TImage *pattern, int x, int y);
 vcl::TColor PickPixelColour(vcl::TImage *picture, int x, int y);
-// One rub-tune dab from source into destination, by the pad options' "Tune" page.
-void RubTune(vcl::TImage *destination, int x, int y, vcl::TImage *source);
+// One rub-tune dab from source into destination, by the rub-tune brush's options.
+void RubTune(vcl::TImage *destination, int x, int y, vcl::TImage *source, const PadTuneOptions &tune);
 // style 0 surface, 1 border; with the canvas's brush.
 void FloodAtPoint(vcl::TImage *picture, int x, int y, vcl::TColor colour, int style);
-// Gives the picture's canvas the drawing state.
+// Gives the picture's canvas the drawing state; the brush takes the custom hatch pattern where the
+// options say so.
+void ApplyPadTools(vcl::TImage *picture, const PadToolOptions &options);
+// The same by the options now (PadOptionsNow).
 void ApplyPadTools(vcl::TImage *picture);
-// PadColour := colour, applied to MainImage and shown.
+// PadColour := colour, applied to MainImage by the options now, and shown.
 void SetPadColour(vcl::TColor colour);
 // Shows the colour in the pad options' previews and tune bounds and on the frame.
 void ShowPadColour(vcl::TColor colour);

@@ -10,7 +10,6 @@
 
 #include "Ugfunct.h"
 #include "Ughost.h"
-#include "Ugset.h"
 #include "Ugtools.h"
 #include "Ugtrans.h"
 #include "win.h"
@@ -40,10 +39,6 @@ QIcon glyph(bool ok) {
   return QIcon(pixmap);
 }
 
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint, bool ok, int top) {
-  return SpeedButton(parent, name, hint, glyph(ok), QSize(24, 24), QRect(5, top, 32, 32));
-}
-
 } // namespace
 
 TMain::TMain() {
@@ -57,8 +52,10 @@ TMain::TMain() {
   Panel2 = new TPanel(Client(), "Panel2");
   Panel2->resize(42, 350);
   SetAlign(Panel2, alRight);
-  Pad_OK = speedButton(Panel2, "Pad_OK", "Accept Pad Image and Return to Active Image", true, 8);
-  Pad_Cancel = speedButton(Panel2, "Pad_Cancel", "Close Pad and abort Changes", false, 44);
+  Pad_OK = SpeedButton(Panel2, "Pad_OK", "Accept Pad Image and Return to Active Image", glyph(true), QSize(24, 24),
+                       QRect(5, 8, 32, 32));
+  Pad_Cancel = SpeedButton(Panel2, "Pad_Cancel", "Close Pad and abort Changes", glyph(false), QSize(24, 24),
+                           QRect(5, 44, 32, 32));
   vcl::connect(Pad_OK, &QToolButton::clicked, this, [this] { Pad_OKClick(); });
   vcl::connect(Pad_Cancel, &QToolButton::clicked, this, [this] { Pad_CancelClick(); });
 
@@ -104,17 +101,8 @@ TMain::TMain() {
   pictures.Clone = CloneImage;
   pictures.Scratch = ScratchImage;
   pictures.ShowFloodSample = [](TColor colour) { PadFrame().ShowFloodSample(colour); };
-  pictures.Options = [] {
-    PadToolOptions options;
-    if (Settings) {
-      options.SpraySize = Settings->SpraySize->value();
-      options.DropletSize = Settings->DropletSize->value();
-      options.SprayDensity = Settings->SprayDensity->value();
-      options.Cumulative = Settings->Cumulative_Results->Checked();
-      options.HatchPattern = Settings->Custom_Hatch_Pattern;
-    }
-    return options;
-  };
+  pictures.Options = PadOptionsNow;
+  pictures.ShowColour = ShowPadColour;
   for (int tool = 0; tool <= 12; ++tool)
     tools_[tool] = PadToolAction::Make(tool, pictures);
 }

@@ -57,9 +57,8 @@ TSpinEdit *spin(QWidget *page, const char *name, int min, int max, int step, QRe
   return s;
 }
 
-QToolButton *speedButton(QWidget *page, const char *name, const QString &hint, const QString &mark, QRect where) {
-  return SpeedButton(page, name, hint, PadGlyph(mark, QColor(40, 150, 150)), QSize(20, 20), where);
-}
+// The colour of the marks on the form's buttons.
+const QColor MarkColour(40, 150, 150);
 
 // The pattern stored with the form: a small check of two colours, so that a custom brush shows
 // something before any pattern is loaded or grabbed.
@@ -123,10 +122,10 @@ TSettings::TSettings() {
   Custom_Hatch_Pattern = new TImage(hatching, "Custom_Hatch_Pattern");
   Custom_Hatch_Pattern->setGeometry(522, 30, 9, 9);
   storedPattern(Custom_Hatch_Pattern->Picture()->Bitmap());
-  Load_Custom_Hatch = speedButton(hatching, "Load_Custom_Hatch", "Load an 8 X 8 Bitmap to Act as Pattern", "Ld",
-                                  QRect(505, 50, 26, 26));
-  Grab_Custom_Hatch = speedButton(hatching, "Grab_Custom_Hatch", "Grab an 8 X 8 Area to act as a Hatch Pattern",
-                                  "Gr", QRect(535, 50, 26, 26));
+  Load_Custom_Hatch = SpeedButton(hatching, "Load_Custom_Hatch", "Load an 8 X 8 Bitmap to Act as Pattern",
+                                  PadGlyph("Ld", MarkColour), QSize(20, 20), QRect(505, 50, 26, 26));
+  Grab_Custom_Hatch = SpeedButton(hatching, "Grab_Custom_Hatch", "Grab an 8 X 8 Area to act as a Hatch Pattern",
+                                  PadGlyph("Gr", MarkColour), QSize(20, 20), QRect(535, 50, 26, 26));
 
   // ---- "Spray Gun" ----
   label(spray, "Size", 12, 4);
@@ -189,7 +188,8 @@ TSettings::TSettings() {
   Tune_Outwith_Range->setToolTip("Alter Pixels outwith Range");
   Cumulative_Results = new TCheckBox(tune, "Cumulative_Results", "Cumulative");
   Cumulative_Results->setGeometry(384, 80, 100, 20);
-  Tune_Get_Colour = speedButton(tune, "Tune_Get_Colour", "Get Pixel Colour", "Pk", QRect(500, 22, 26, 26));
+  Tune_Get_Colour = SpeedButton(tune, "Tune_Get_Colour", "Get Pixel Colour", PadGlyph("Pk", MarkColour), QSize(20, 20),
+                                QRect(500, 22, 26, 26));
   Tune_Colour = new TPanel(tune, "Tune_Colour");
   Tune_Colour->setGeometry(500, 56, 40, 40);
   Tune_Colour->SetBevelOuter(bvLowered);
@@ -212,6 +212,39 @@ TSettings::TSettings() {
   vcl::connect(SpraySize, &QScrollBar::valueChanged, this, [this] { SpraySizeChange(); });
   vcl::connect(Tune_Brush_Size, &QScrollBar::valueChanged, this, [this] { Tune_Brush_SizeChange(); });
   vcl::connect(Tune_Get_Colour, &QToolButton::clicked, this, [this] { Tune_Get_ColourClick(); });
+}
+
+PadToolOptions TSettings::ToolOptions() const {
+  PadToolOptions options;
+  options.SpraySize = SpraySize->value();
+  options.DropletSize = DropletSize->value();
+  options.SprayDensity = SprayDensity->value();
+  options.Cumulative = Cumulative_Results->Checked();
+  options.HatchPattern = Custom_Hatch_Pattern;
+  options.SquareBrush = Square_Brush->Checked();
+  options.CustomBrush = Custom_Brush->Checked();
+  PadTuneOptions &tune = options.Tune;
+  tune.BrushSize = Tune_Brush_Size->value();
+  tune.WithinRange = Tune_Within_Range->isChecked();
+  tune.Channels[0] = {Tune_Red_Upper->Value(), Tune_Red_Lower->Value(), Red_Tune_Bias->Value()};
+  tune.Channels[1] = {Tune_Green_Upper->Value(), Tune_Green_Lower->Value(), Green_Tune_Bias->Value()};
+  tune.Channels[2] = {Tune_Blue_Upper->Value(), Tune_Blue_lower->Value(), Blue_Tune_Bias->Value()};
+  return options;
+}
+
+PadToolOptions PadOptionsNow() { return Settings ? Settings->ToolOptions() : PadToolOptions(); }
+
+void TSettings::ShowColour(TColor colour) {
+  for (TShape *preview : {DropletPreviewA, DropletPreviewB, DropletPreviewC, SpraySize_Preview, Sample_brush})
+    preview->SetBrushColor(colour);
+  const int red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+  Tune_Red_Upper->SetValue(red);
+  Tune_Red_Lower->SetValue(red);
+  Tune_Green_Upper->SetValue(green);
+  Tune_Green_Lower->SetValue(green);
+  Tune_Blue_Upper->SetValue(blue);
+  Tune_Blue_lower->SetValue(blue);
+  Tune_Colour->SetColor(colour);
 }
 
 void TSettings::FormCreate() {

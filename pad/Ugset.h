@@ -1,7 +1,9 @@
 // The pad options: the hatch brush, the spray gun and the rub-tune brush. Their controls are the
-// storage of those settings; the pad's routines read them each time they draw.
+// storage of those settings; ToolOptions reads them for the pad's routines and tools each time
+// they draw.
 #pragma once
 
+#include "Ugfunct.h"
 #include "vcl.h"
 #include "vcl_canvas.h"
 #include "vcl_colorgrid.h"
@@ -16,6 +18,11 @@ class TSettings : public vcl::TForm {
 public:
   TSettings();
   void FormCreate() override;
+
+  // The settings as the controls hold them now.
+  PadToolOptions ToolOptions() const;
+  // The pad colour in the previews, and as both bounds of every tune channel.
+  void ShowColour(vcl::TColor colour);
 
   // ---- handlers ----
   void Brush_WidthChange();

@@ -43,7 +43,7 @@ public:
 protected:
   void Begin() override {
     TImage *main = pictures().Main;
-    ApplyPadTools(main);
+    ApplyPadTools(main, pictures().Options());
     // Droplets are filled discs of the brush; this lasts until the next ApplyPadTools.
     main->Canvas().Pen().SetStyle(psClear);
     main->Canvas().Brush().SetStyle(bsSolid);
@@ -62,9 +62,11 @@ public:
 protected:
   void Begin() override {
     PadPenStyle = psClear;
-    ApplyPadTools(pictures().Main);
+    ApplyPadTools(pictures().Main, pictures().Options());
   }
-  void Dab(int x, int y) override { DrawHatchShape(pictures().Main, x, y, PadHatchWidth, PadHatchHeight); }
+  void Dab(int x, int y) override {
+    DrawHatchShape(pictures().Main, x, y, PadHatchWidth, PadHatchHeight, pictures().Options().SquareBrush);
+  }
 };
 
 class RubTuneTool : public DabTool {
@@ -77,7 +79,7 @@ public:
   }
 
 protected:
-  void Dab(int x, int y) override { RubTune(pictures().Main, x, y, pictures().Scratch); }
+  void Dab(int x, int y) override { RubTune(pictures().Main, x, y, pictures().Scratch, pictures().Options().Tune); }
 };
 
 // ---- the eraser ----
@@ -86,7 +88,7 @@ class EraserTool : public PadToolAction {
 public:
   using PadToolAction::PadToolAction;
   void Press(TShiftState, int x, int y) override {
-    ApplyPadTools(pictures().Main);
+    ApplyPadTools(pictures().Main, pictures().Options());
     RestoreAt(x, y);
   }
   void Move(TShiftState shift, int x, int y) override {
@@ -124,7 +126,7 @@ class BrushBlendTool : public CopyingTool {
 public:
   BrushBlendTool(const PadPictures &pictures) : CopyingTool(pictures, pictures.Clone, false) {}
   void Press(TShiftState shift, int x, int y) override {
-    ApplyPadTools(pictures().Main);
+    ApplyPadTools(pictures().Main, pictures().Options());
     if (shift & ssRight)
       RestoreAt(x, y);
     if (shift & ssLeft)
@@ -150,7 +152,10 @@ class GrabPatternTool : public PadToolAction {
 public:
   using PadToolAction::PadToolAction;
   void Press(TShiftState, int x, int y) override {
-    GrabHatchPattern(pictures().Main, pictures().Options().HatchPattern, x, y);
+    const PadToolOptions options = pictures().Options();
+    GrabHatchPattern(pictures().Main, options.HatchPattern, x, y);
+    // A custom brush takes the new pattern at once.
+    ApplyPadTools(pictures().Main, options);
   }
 };
 
@@ -159,7 +164,12 @@ class PickColourTool : public PadToolAction {
 public:
   using PadToolAction::PadToolAction;
   void Press(TShiftState, int x, int y) override { PickedColour = PickPixelColour(pictures().Main, x, y); }
-  void Release(TShiftState, int, int) override { SetPadColour(PickedColour); }
+  void Release(TShiftState, int, int) override {
+    PadColour = PickedColour;
+    ApplyPadTools(pictures().Main, pictures().Options());
+    if (pictures().ShowColour)
+      pictures().ShowColour(PickedColour);
+  }
 };
 
 // A right press samples the colour first; the release floods with the sample.

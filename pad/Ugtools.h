@@ -1,24 +1,17 @@
 // The pad's mouse tools. Each tool says what a press, a movement and a release do; the pad window
 // hands every mouse event to the tool of the current PadTool. A tool touches only the pictures it
-// is given and the drawing state of Ugfunct.
+// is given, reads the options handed with them, shows through the hooks handed with them, and
+// keeps the drawing state of Ugfunct; it knows neither the pad window nor the options form.
 #pragma once
 
 #include <functional>
 #include <memory>
 
+#include "Ugfunct.h"
 #include "vcl_canvas.h"
 
-// What the tools read of the pad's options as they work: the spray's size, droplet and density,
-// whether rub-tune strokes build on each other, and the custom hatch pattern a grab fills.
-struct PadToolOptions {
-  int SpraySize = 40;
-  int DropletSize = 1;
-  int SprayDensity = 2;
-  bool Cumulative = false;
-  vcl::TImage *HatchPattern = nullptr;
-};
-
-// The pictures the tools work on, where the flood sample is shown, and the options as they are now.
+// The pictures the tools work on, where the flood sample and a picked colour are shown, and the
+// options as they are now.
 struct PadPictures {
   vcl::TImage *Main = nullptr;    // painted on
   vcl::TImage *Undo = nullptr;    // the eraser's and every restore's source
@@ -26,6 +19,7 @@ struct PadPictures {
   vcl::TImage *Scratch = nullptr; // the rub-tune's source
   std::function<void(vcl::TColor)> ShowFloodSample;
   std::function<PadToolOptions()> Options;
+  std::function<void(vcl::TColor)> ShowColour;
 };
 
 class PadToolAction {

@@ -29,8 +29,6 @@ namespace {
 const QString FrameTitle = QStringLiteral("Image Lumagrain Zenix");
 const QString PhaseTitle = QStringLiteral("Image Lumagrain Zenix >>>>[ Pad Initialisation Phase ]");
 
-void setFrameCaption(const QString &caption) { PadFrame().SetCaption(caption); }
-
 // Any spelling of the name is the same file to the drive map.
 void deleteTransferFile(const QString &windowsName) {
   const QString path = win::toLinuxPath(windowsName);
@@ -45,11 +43,7 @@ TPicBuf *activeControl() {
   return control;
 }
 
-bool imageWindowPresent() { return PadFrame().ImageWindowPresent(); }
-
 void copyPicture(TImage *destination, TImage *source) { destination->Picture()->Assign(source->Picture()); }
-
-void showGraphicsTab() { PadFrame().ShowGraphicsTab(); }
 
 } // namespace
 
@@ -79,7 +73,7 @@ bool TransferImageToPad(TPicBuf *control, TImage *destination) {
     TPicBuf *source = held.get();
     if (!source)
       return false;
-    setFrameCaption(PhaseTitle);
+    PadFrame().SetCaption(PhaseTitle);
     const QString file = GetScratchDir() + "\\" + TransferBitmapName;
     try {
       PadFrame().StoreImage(source, file);
@@ -92,7 +86,7 @@ bool TransferImageToPad(TPicBuf *control, TImage *destination) {
     }
     deleteTransferFile(file);
     mainPictureFrom(destination, held, true);
-    setFrameCaption(FrameTitle);
+    PadFrame().SetCaption(FrameTitle);
     Application->ProcessMessages();
   } catch (...) {
     mainPictureFrom(destination, held, false);
@@ -109,7 +103,7 @@ bool TransferPadToImage(TPicBuf *control, TImage *source) {
     TPicBuf *destination = held.get();
     if (!destination)
       return false;
-    setFrameCaption(PhaseTitle);
+    PadFrame().SetCaption(PhaseTitle);
     const QString name = GetScratchDir() + "\\" + TransferBitmapName;
     // The file holds the pad's pixels only for this one load, in the person's private folder.
     try {
@@ -120,7 +114,7 @@ bool TransferPadToImage(TPicBuf *control, TImage *source) {
       throw;
     }
     deleteTransferFile(name);
-    setFrameCaption(FrameTitle);
+    PadFrame().SetCaption(FrameTitle);
     Application->ProcessMessages();
   } catch (...) {
     ReportError("Transfer failed - Code UGfunct 218. OK to Continue.");
@@ -148,7 +142,7 @@ void tuneIntoPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
   const TPadControl held(control);
   const QImage clone = Main->CloneImage->Picture()->Bitmap()->Image();
   const TBusyCursor busy;
-  setFrameCaption(PhaseTitle);
+  PadFrame().SetCaption(PhaseTitle);
   Application->ProcessMessages();
   if (!held.get())
     return;
@@ -176,7 +170,7 @@ void TuneToPad(TPicBuf *control, double amount, int16_t level, uint8_t kind) {
   } catch (...) {
     ReportError("Transfer failed - Code UGrountine 289. OK to Continue.");
   }
-  setFrameCaption(FrameTitle);
+  PadFrame().SetCaption(FrameTitle);
 }
 
 // ---- the transfer bar ----
@@ -229,12 +223,8 @@ TTransfers::TTransfers() {
        &TTransfers::BlendDistination_TransfersClick},
   };
   for (const BarButton &b : buttons) {
-    auto *button = new QToolButton(Client());
-    button->setObjectName(b.name);
-    button->setToolTip(b.hint);
-    button->setIcon(PadGlyph(b.mark, b.left >= 168 ? buffers : tint));
-    button->setIconSize(QSize(24, 24));
-    button->setGeometry(b.left, 0, 30, 30);
+    QToolButton *button = SpeedButton(Client(), b.name, b.hint, PadGlyph(b.mark, b.left >= 168 ? buffers : tint),
+                                      QSize(24, 24), QRect(b.left, 0, 30, 30));
     vcl::connect(button, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
   }
 }
@@ -298,7 +288,7 @@ void TTransfers::Panel1MouseUp(TMouseButton, TShiftState, int, int) { Panel1->Se
 void TTransfers::ToPad_TransfersClick() {
   Main->Show();
   Application->ProcessMessages();
-  if (!imageWindowPresent())
+  if (!PadFrame().ImageWindowPresent())
     return;
   if (!TransferImageToPad(activeControl(), Main->MainImage))
     return;
@@ -310,24 +300,24 @@ void TTransfers::ToPad_TransfersClick() {
 }
 
 void TTransfers::ToBlender_TransfersClick() {
-  if (!imageWindowPresent())
+  if (!PadFrame().ImageWindowPresent())
     return;
   // The active image is brushed into whatever the pad holds.
   if (!TransferImageToPad(activeControl(), Main->CloneImage))
     return;
-  showGraphicsTab();
+  PadFrame().ShowGraphicsTab();
   Main->SetPadTool(9);
   PadFrame().ToolDown(9);
 }
 
 void TTransfers::ToClone_TransfersClick() {
-  if (!imageWindowPresent())
+  if (!PadFrame().ImageWindowPresent())
     return;
   if (!TransferImageToPad(activeControl(), Main->MainImage))
     return;
   copyPicture(Main->CloneImage, Main->MainImage);
   copyPicture(Main->UndoImage, Main->MainImage);
-  showGraphicsTab();
+  PadFrame().ShowGraphicsTab();
   Main->SetPadTool(10);
   ApplyPadTools(Main->MainImage);
   PadFrame().ToolDown(10);
@@ -335,12 +325,12 @@ void TTransfers::ToClone_TransfersClick() {
 }
 
 void TTransfers::ToCloneSelf_TransfersClick() {
-  if (!imageWindowPresent())
+  if (!PadFrame().ImageWindowPresent())
     return;
   if (!TransferImageToPad(activeControl(), Main->MainImage))
     return;
   copyPicture(Main->UndoImage, Main->MainImage);
-  showGraphicsTab();
+  PadFrame().ShowGraphicsTab();
   Main->SetPadTool(11);
   ApplyPadTools(Main->MainImage);
   PadFrame().ToolDown(11);
@@ -350,7 +340,7 @@ void TTransfers::ToCloneSelf_TransfersClick() {
 namespace {
 
 void intoBuffer(TPicBuf *buffer, const QString &failure) {
-  if (!imageWindowPresent())
+  if (!PadFrame().ImageWindowPresent())
     return;
   try {
     PadFrame().AssignImage(buffer, activeControl());

@@ -41,12 +41,9 @@ TAmount::TAmount() {
 
   for (int i = 0; i < 10; ++i) {
     const int level = i + 1;
-    auto *b = new QToolButton(c);
-    b->setObjectName(QString("value%1").arg(level));
-    b->setIcon(numberGlyph(level));
-    b->setIconSize(QSize(20, 20));
-    b->setToolTip(QString("Set Amount = %1 - Use Apply to apply value to Active Image").arg(level));
-    b->setGeometry(8 + i * 31, 8, 29, 29);
+    QToolButton *b = SpeedButton(c, QString("value%1").arg(level),
+                                 QString("Set Amount = %1 - Use Apply to apply value to Active Image").arg(level),
+                                 numberGlyph(level), QSize(20, 20), QRect(8 + i * 31, 8, 29, 29));
     vcl::connect(b, &QToolButton::clicked, this, [this, level] { valueClick(level); });
     value[size_t(i)] = b;
   }

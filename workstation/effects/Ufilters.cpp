@@ -101,19 +101,12 @@ void BuildFiltersPage(QWidget *page) {
   const std::vector<TNamedFilter> &filters = NamedFilters();
   for (size_t i = 0; i < filters.size(); ++i) {
     const TNamedFilter &f = filters[i];
-    auto *b = new QToolButton(page);
-    b->setObjectName(f.name);
-    b->setToolTip(f.hint);
-    b->setAutoRaise(false);
     // Two columns of 30-pixel buttons in the 64 pixels of the pad, a pixel clear of each edge.
-    b->setGeometry(1 + int(i % 2) * 32, 4 + int(i / 2) * 32, 30, 30);
+    const QRect where(1 + int(i % 2) * 32, 4 + int(i / 2) * 32, 30, 30);
     static const int edges[] = {0, 2, 3, 1};
-    if (i < 4) {
-      b->setIcon(edgeGlyph(edges[i]));
-      b->setIconSize(QSize(20, 20));
-    } else {
-      b->setText(f.caption);
-    }
+    QToolButton *b = i < 4 ? vcl::SpeedButton(page, f.name, f.hint, edgeGlyph(edges[i]), QSize(20, 20), where)
+                           : vcl::SpeedButton(page, f.name, f.hint, f.caption, where);
+    b->setAutoRaise(false);
     vcl::connect(b, &QToolButton::clicked, page, [i] {
       const TNamedFilter &g = NamedFilters()[i];
       ApplyPresetKernel(g.kernel, g.scale, g.norm, g.offset);

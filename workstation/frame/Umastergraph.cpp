@@ -155,15 +155,11 @@ void TMASTERFORM::buildGraphicsPage() {
   const auto place = [&](QWidget *page, const std::vector<GraphicsButton> &buttons) {
     int index = 0;
     for (const GraphicsButton &b : buttons) {
-      auto *button = new QToolButton(page);
-      button->setObjectName(b.name);
-      button->setToolTip(b.hint);
       QIcon icon = b.group == 1 ? shapeGlyph(b.shape) : PadGlyph(b.mark, tintOf(b.group));
       if (b.group != 0)
         icon.addPixmap(downGlyph(icon), QIcon::Normal, QIcon::On);
-      button->setIcon(icon);
-      button->setIconSize(QSize(24, 24));
-      button->setGeometry(2 + (index % 2) * 30, 2 + (index / 2) * 30, 30, 30);
+      QToolButton *button = vcl::SpeedButton(page, b.name, b.hint, icon, QSize(24, 24),
+                                             QRect(2 + (index % 2) * 30, 2 + (index / 2) * 30, 30, 30));
       ++index;
       if (b.group != 0) {
         button->setCheckable(true);

@@ -264,13 +264,9 @@ void TMASTERFORM::buildPadButtons() {
       continue;
     int top = 1;
     for (const PadButton &b : buttons) {
-      auto *button = new QToolButton(page);
-      button->setObjectName(b.name);
-      button->setToolTip(b.hint);
-      button->setIcon(PadGlyph(b.mark, b.colour));
-      button->setIconSize(QSize(24, 24));
+      QToolButton *button =
+          vcl::SpeedButton(page, b.name, b.hint, PadGlyph(b.mark, b.colour), QSize(24, 24), QRect(1, top, 30, 30));
       button->setAutoRaise(false);
-      button->setGeometry(1, top, 30, 30);
       top += 30;
       vcl::connect(button, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
     }

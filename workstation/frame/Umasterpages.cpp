@@ -42,12 +42,8 @@ void TMASTERFORM::buildPrinterAndTunePages() {
   if (QWidget *page = Left_Pad->findChild<QWidget *>("Printer", Qt::FindDirectChildrenOnly)) {
     int top = 1;
     for (const PageButton &b : printer) {
-      auto *button = new QToolButton(page);
-      button->setObjectName(b.name);
-      button->setToolTip(b.hint);
-      button->setIcon(PadGlyph(b.mark, colour));
-      button->setIconSize(QSize(24, 24));
-      button->setGeometry(1, top, 30, 30);
+      QToolButton *button =
+          vcl::SpeedButton(page, b.name, b.hint, PadGlyph(b.mark, colour), QSize(24, 24), QRect(1, top, 30, 30));
       top += 30;
       vcl::connect(button, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
     }

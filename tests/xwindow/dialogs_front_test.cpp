@@ -40,6 +40,24 @@ protected:
                                                 << qvtest::saveScreen("behind").toStdString();
     qvtest::saveScreen(what);
   }
+  // The real program started and its splash answered; the frame's window, or 0 (with a failure
+  // recorded) when a step did not come.
+  qulonglong startPastTheSplash() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      w->hide();
+    Application->ProcessMessages();
+    if (!startProgram()) {
+      ADD_FAILURE() << "veldra did not start";
+      return 0;
+    }
+    const qulonglong frame = waitFor("^Image Lumagrain Zenix$");
+    // The bar comes when the splash has gone: the start-up is over.
+    const qulonglong splash = waitFor("^QV Zenix$");
+    if (!frame || !splash || !xdotool({"windowactivate", "--sync", QString::number(splash)}) ||
+        !xdotool({"key", "Return"}) || !waitFor("^Special$"))
+      return 0;
+    return frame;
+  }
   qulonglong pad = 0;
 };
 
@@ -50,19 +68,8 @@ TEST_F(DialogsInFrontTest, BoxesDialogsAndModalFormsStandInFrontOfThePad) {
   Application->ProcessMessages();
   QWidget *brush = MASTERFORM->Current_Brush;
   const QPoint brushAt = brush->mapTo(MASTERFORM, brush->rect().center());
-  for (QWidget *w : QApplication::topLevelWidgets())
-    w->hide();
-  Application->ProcessMessages();
-
-  ASSERT_TRUE(startProgram());
-  const qulonglong frame = waitFor("^Image Lumagrain Zenix$");
+  const qulonglong frame = startPastTheSplash();
   ASSERT_NE(frame, 0u);
-  // The bar comes when the splash has gone: the start-up is over.
-  const qulonglong splash = waitFor("^QV Zenix$");
-  ASSERT_NE(splash, 0u);
-  ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(splash)}));
-  ASSERT_TRUE(xdotool({"key", "Return"}));
-  ASSERT_NE(waitFor("^Special$"), 0u);
 
   ASSERT_TRUE(clickAt(frame, graphicsTab));
   pad = waitFor("^Graphics Pad\\+$");
@@ -108,19 +115,8 @@ TEST_F(DialogsInFrontTest, BoxesDialogsAndModalFormsStandInFrontOfThePad) {
 // The bar shown as the splash goes takes no focus: the frame has it, so the person's first key
 // reaches the frame without a click.
 TEST_F(DialogsInFrontTest, AfterTheSplashTheFrameHasTheFocusAndItsKeysWork) {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    w->hide();
-  Application->ProcessMessages();
-
-  ASSERT_TRUE(startProgram());
-  const qulonglong frame = waitFor("^Image Lumagrain Zenix$");
+  const qulonglong frame = startPastTheSplash();
   ASSERT_NE(frame, 0u);
-  const qulonglong splash = waitFor("^QV Zenix$");
-  ASSERT_NE(splash, 0u);
-  ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(splash)}));
-  ASSERT_TRUE(xdotool({"key", "Return"}));
-  const qulonglong bar = waitFor("^Special$");
-  ASSERT_NE(bar, 0u);
   EXPECT_TRUE(qvtest::waitUntil([&] { return qvtest::activeWindow() == frame; }, 30000))
       << "the focus is elsewhere; see " << qvtest::saveScreen("focus").toStdString();
   ASSERT_TRUE(xdotool({"key", "ctrl+l"}));

@@ -239,7 +239,16 @@ void TMediaPlayer::Open() {
 }
 
 void TMediaPlayer::openFile(const QString &path) {
-  player_->setSource(QUrl::fromLocalFile(path));
+  // The player reads the file through a device, not by its name. Given a name, the backend's own
+  // reader thread can find the streams and link the sound and picture outputs into the pipeline
+  // while this thread, still inside setSource, sends the pipeline its first seek: each then waits
+  // for a lock the other holds and the window freezes, now and then, on a busy machine. A device
+  // is read on this thread's event loop, so nothing is found before setSource has returned.
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly))
+    throw EMCIDeviceError("The file cannot be read: " + fileName_);
+  player_->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
+  media_ = std::move(file);
   waitForLoad();
   openType_ = deviceType_ == dtAutoSelect ? deviceForFile(path) : deviceType_;
   disc_.clear();
@@ -319,6 +328,7 @@ void TMediaPlayer::Close() {
     player_->stop();
     player_->setSource(QUrl());
   }
+  media_.reset();
   open_ = false;
   disc_.clear();
   track_ = tracks_ = 0;

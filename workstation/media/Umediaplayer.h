@@ -15,6 +15,7 @@
 #include "vcl.h"
 
 class QAudioOutput;
+class QFile;
 class QMediaPlayer;
 class QVideoSink;
 
@@ -123,6 +124,8 @@ private:
   QString disc_;
   int track_ = 0, tracks_ = 0;
   std::array<QToolButton *, 9> buttons_{};
+  // The open file, which the player reads through; declared before the player, which goes first.
+  std::unique_ptr<QFile> media_;
   std::unique_ptr<QMediaPlayer> player_;
   QAudioOutput *audio_ = nullptr;
   QVideoSink *sink_ = nullptr;

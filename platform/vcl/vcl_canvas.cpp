@@ -1,9 +1,11 @@
 #include "vcl_canvas.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -706,7 +708,55 @@ TImage::TImage(QWidget *parent, const QString &name) : QWidget(parent) {
   setObjectName(name);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  frame_ = new QTimer(this);
+  frame_->setSingleShot(true);
+  frame_->setTimerType(Qt::PreciseTimer);
+  connect(frame_, &QTimer::timeout, this, &TImage::flushHeld);
   bind();
+}
+
+TImage::~TImage() { endStroke(); }
+
+bool TImage::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+    return QWidget::eventFilter(watched, e);
+  if (const auto mine = std::find(ours_.begin(), ours_.end(), e); mine != ours_.end()) {
+    ours_.erase(mine);
+  } else {
+    const QScreen *on = screen();
+    const int frameMs = on && on->refreshRate() > 1 ? int(1000 / on->refreshRate()) : 16;
+    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : frameMs;
+    if (since < frameMs) {
+      // The window's repaint manager sends no other request while this one is unanswered; the
+      // frame's end answers it.
+      if (std::find(held_.begin(), held_.end(), watched) == held_.end())
+        held_.push_back(static_cast<QWidget *>(watched));
+      if (!frame_->isActive())
+        frame_->start(int(frameMs - since));
+      return true;
+    }
+  }
+  sinceFlush_.start();
+  return false;
+}
+
+void TImage::flushHeld() {
+  for (const QPointer<QWidget> &window : std::exchange(held_, {}))
+    if (window) {
+      auto *request = new QEvent(QEvent::UpdateRequest);
+      ours_.push_back(request);
+      QCoreApplication::postEvent(window, request, Qt::LowEventPriority);
+    }
+}
+
+void TImage::endStroke() {
+  if (!stroke_)
+    return;
+  stroke_ = false;
+  qApp->removeEventFilter(this);
+  frame_->stop();
+  flushHeld();
+  ours_.clear(); // the filter is gone: they pass anyway
 }
 
 void TImage::bind() {
@@ -777,6 +827,11 @@ void TImage::paintEvent(QPaintEvent *e) {
 
 void TImage::mousePressEvent(QMouseEvent *e) {
   const QPoint at = e->position().toPoint();
+  if (!stroke_) {
+    stroke_ = true;
+    sinceFlush_.invalidate();
+    qApp->installEventFilter(this);
+  }
   if (OnMouseDown)
     guarded([&] { OnMouseDown(buttonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), at.x(), at.y()); });
 }
@@ -791,6 +846,9 @@ void TImage::mouseReleaseEvent(QMouseEvent *e) {
   const QPoint at = e->position().toPoint();
   if (OnMouseUp)
     guarded([&] { OnMouseUp(buttonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), at.x(), at.y()); });
+  // The stroke's end goes to the screen at the next turn of the event loop.
+  if (e->buttons() == Qt::NoButton)
+    endStroke();
 }
 
 // ---- shape control ----

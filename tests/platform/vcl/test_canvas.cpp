@@ -345,7 +345,7 @@ TEST(Canvas, FloodFillsTakeExactlyTheConnectedAreaOfWideRandomPictures) {
   struct Shape {
     int W, H, wallPercent;
   };
-  for (const Shape shape : {Shape{203, 37, 35}, Shape{256, 23, 3}}) {
+  for (const Shape shape : {Shape{203, 37, 35}, Shape{256, 40, 3}}) {
     const int W = shape.W, H = shape.H;
     constexpr TColor Wall = RGB(0, 0, 0), Ground = RGB(255, 255, 255), Paint = RGB(255, 0, 0);
     QRandomGenerator random(18);

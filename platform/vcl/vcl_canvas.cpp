@@ -1,9 +1,11 @@
 #include "vcl_canvas.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -400,23 +402,7 @@ private:
 
 inline bool bitAt(BitRow row, int x) { return (row[x >> 6] >> (x & 63)) & 1; }
 
-// The bits lo..hi (0 to 63, inclusive) of a word.
-inline uint64_t bitsBetween(int lo, int hi) {
-  return (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & (~uint64_t(0) << lo);
-}
-
-// The pixels from..to of a row taken: no longer open, and marked as taken.
-inline void take(BitRow open, BitRow taken, int from, int to) {
-  const int k0 = from >> 6, k1 = to >> 6;
-  for (int k = k0; k <= k1; ++k) {
-    const uint64_t mask = bitsBetween(k == k0 ? from & 63 : 0, k == k1 ? to & 63 : 63);
-    open[k] &= ~mask;
-    taken[k] |= mask;
-  }
-}
-
-// The first set bit at or after x, or -1; and the first clear bit at or after x (words * 64 when
-// none).
+// The first set bit at or after x, or -1.
 inline int nextSet(BitRow row, int words, int x) {
   int k = x >> 6;
   if (k >= words)
@@ -429,58 +415,68 @@ inline int nextSet(BitRow row, int words, int x) {
   }
   return k * 64 + std::countr_zero(m);
 }
-inline int nextClear(BitRow row, int words, int x) {
-  int k = x >> 6;
-  uint64_t m = ~row[k] & (~uint64_t(0) << (x & 63));
-  while (!m) {
-    if (++k >= words)
-      return words * 64;
-    m = ~row[k];
-  }
-  return k * 64 + std::countr_zero(m);
-}
-// The last clear bit before x, or -1.
-inline int previousClear(BitRow row, int x) {
-  int k = x >> 6;
-  const int b = x & 63;
-  uint64_t m = b ? ~row[k] & ((uint64_t(1) << b) - 1) : 0;
-  while (!m) {
-    if (--k < 0)
-      return -1;
-    m = ~row[k];
-  }
-  return k * 64 + 63 - std::countl_zero(m);
+// A word with its bits in the opposite order.
+inline uint64_t reversed(uint64_t v) {
+  v = __builtin_bswap64(v);
+  v = (v >> 4 & 0x0F0F0F0F0F0F0F0Full) | (v & 0x0F0F0F0F0F0F0F0Full) << 4;
+  v = (v >> 2 & 0x3333333333333333ull) | (v & 0x3333333333333333ull) << 2;
+  return (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
 }
 
-// A flood's seed: a pixel to fill from, and the span it came from (pl..pr on the row behind it),
-// which needs no second look; the direction rides in the row's top bits. Sixteen bytes, written and
-// read back whole.
-struct Seed {
-  int32_t x, yd, pl, pr;
+// A piece of a flood's work: the words k0..k1 of row y, whose open pixels next to what the row
+// behind it (y - dir) has taken are to be taken with the whole runs they lie in. The seeds are
+// read from the map when the piece is worked, so a piece another path has taken meanwhile costs
+// a look and nothing more. The direction rides in the row's top bits.
+struct Piece {
+  int32_t yd, k0, k1;
   int y() const { return yd & 0x3FFFFFFF; }
   int dir() const { return (yd >> 30 & 3) - 1; }
   static int32_t pack(int y, int dir) { return int32_t(uint32_t(y) | uint32_t(dir + 1) << 30); }
 };
 
-// A seed at the start of every run of open pixels from..to of a row; a run that goes on from one
-// word into the next gets one seed.
-[[gnu::always_inline]] inline void seedRuns(std::vector<Seed> &stack, BitRow row, int from, int to, int y,
-                                            int dir, int l, int r) {
-  const int k0 = from >> 6, k1 = to >> 6;
-  const int32_t yd = Seed::pack(y, dir);
-  bool running = false;
-  for (int k = k0; k <= k1; ++k) {
-    const int lo = k == k0 ? from & 63 : 0, hi = k == k1 ? to & 63 : 63;
-    const uint64_t open = row[k] & bitsBetween(lo, hi);
-    uint64_t m = open;
-    if (running && lo == 0)
-      m &= m + 1; // the run begun in the word before
-    running = hi == 63 && (open >> 63);
-    while (m) {
-      stack.push_back({k * 64 + std::countr_zero(m), yd, l, r});
-      m &= m + (m & (~m + 1)); // the lowest run gone
+// The whole runs of a row's open pixels that hold a seed (words k0..k1 of seeds, each a subset of
+// the open pixels), 64 pixels at a time: an add carries each seed up to the end of its run (a seed
+// that the carry from one below it runs into stays as it was, hence the or), and the same on the
+// reversed bits carries it down to the run's start, a carry going on into the next word where a
+// run does. Returns the words of the result, whose bits lie in got; the words outside it are left
+// as they were.
+[[gnu::always_inline]] inline std::pair<int, int> wholeRuns(BitRow open, int words, const uint64_t *seeds, int k0,
+                                                            int k1, uint64_t *got) {
+  uint64_t carry = 0;
+  int k = k0;
+  for (; k < words && (k <= k1 || carry); ++k) {
+    const uint64_t o = open[k], s = k <= k1 ? seeds[k] : 0;
+    const unsigned __int128 sum = static_cast<unsigned __int128>(o) + s + carry;
+    got[k] = ((uint64_t(sum) ^ o) & o) | s;
+    carry = uint64_t(sum >> 64);
+  }
+  const int hi = k - 1;
+  // Down only from a run's lowest pixel whose lower neighbour is open: that neighbour cannot
+  // have been reached upwards.
+  bool down = false;
+  int top = -1;
+  for (int j = hi; j >= k0 && !down; --j) {
+    const uint64_t g = got[j], under = g << 1 | (j > k0 ? got[j - 1] >> 63 : 0);
+    const uint64_t openUnder = open[j] << 1 | (j > 0 ? open[j - 1] >> 63 : 0);
+    if (g & ~under & openUnder) {
+      down = true;
+      top = j;
     }
   }
+  if (!down)
+    return {k0, hi};
+  int lo = k0;
+  carry = 0;
+  for (int j = top; j >= 0 && (j >= k0 || carry); --j) {
+    const uint64_t g = j >= k0 ? got[j] : 0;
+    const uint64_t s = g & ~(g << 1 | (j > k0 ? got[j - 1] >> 63 : 0));
+    const uint64_t o = reversed(open[j]), r = reversed(s);
+    const unsigned __int128 sum = static_cast<unsigned __int128>(o) + r + carry;
+    got[j] = g | reversed(((uint64_t(sum) ^ o) & o) | r);
+    carry = uint64_t(sum >> 64);
+    lo = j;
+  }
+  return {lo, hi};
 }
 
 } // namespace
@@ -497,50 +493,68 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
     return;
   const int words = open.words();
   std::vector<uint64_t> taken(size_t(words) * size_t(height));
-  std::vector<Seed> stack;
+  const auto takenRow = [&](int ry) { return BitRow{taken.data() + ry, size_t(height)}; };
+  std::vector<uint64_t> seeds(static_cast<size_t>(words)), got(static_cast<size_t>(words));
+  std::vector<Piece> stack;
   stack.reserve(1024);
-  stack.push_back({x, Seed::pack(y, 0), 0, -1});
+  // Takes the runs of row ry that the seeds in words k0..k1 lie in, and hands on to the rows above
+  // and below the words where those runs meet open pixels.
+  const auto work = [&](int ry, int k0, int k1) {
+    const BitRow line = open.row(ry), mine = takenRow(ry);
+    const auto [lo, hi] = wholeRuns(line, words, seeds.data(), k0, k1, got.data());
+    for (int k = lo; k <= hi; ++k) {
+      line[k] &= ~got[k];
+      mine[k] |= got[k];
+    }
+    for (const int ny : {ry - 1, ry + 1}) {
+      if (ny < 0 || ny >= height)
+        continue;
+      const BitRow next = open.row(ny);
+      int first = hi + 1, last = lo - 1;
+      for (int k = lo; k <= hi; ++k)
+        if (got[k] & next[k]) {
+          first = std::min(first, k);
+          last = k;
+        }
+      if (first <= last)
+        stack.push_back({Piece::pack(ny, ny - ry), first, last});
+    }
+  };
+  seeds[size_t(x >> 6)] = uint64_t(1) << (x & 63);
+  work(y, x >> 6, x >> 6);
   while (!stack.empty()) {
-    const Seed seed = stack.back();
+    const Piece piece = stack.back();
     stack.pop_back();
-    int sy = seed.y();
-    const int dir = seed.dir();
-    const BitRow line = open.row(sy);
-    if (!bitAt(line, seed.x))
+    const int py = piece.y();
+    const BitRow line = open.row(py), behind = takenRow(py - piece.dir());
+    uint64_t any = 0;
+    for (int k = piece.k0; k <= piece.k1; ++k)
+      any |= seeds[size_t(k)] = line[k] & behind[k];
+    if (!any)
       continue;
-    const int l = previousClear(line, seed.x) + 1;
-    const int r = std::min(width, nextClear(line, words, seed.x)) - 1;
-    take(line, BitRow{taken.data() + sy, size_t(height)}, l, r);
-    if (l == r && dir != 0) {
-      // A corridor one pixel wide: down (or up) it pixel by pixel while each next pixel is open
-      // and alone in its row, with nothing to look at behind (the pixel lies within the span it
-      // came from), then on as usual from where it widens or ends.
-      for (int ny = sy + dir; ny >= 0 && ny < height; ny += dir) {
-        const BitRow next = open.row(ny);
-        if (!bitAt(next, l) || (l > 0 && bitAt(next, l - 1)) || (l + 1 < width && bitAt(next, l + 1)))
-          break;
-        take(next, BitRow{taken.data() + ny, size_t(height)}, l, l);
-        sy = ny;
-      }
-      const int on = sy + dir;
-      if (on >= 0 && on < height)
-        seedRuns(stack, open.row(on), l, r, on, dir, l, r);
+    const int k = piece.k0;
+    const uint64_t s = seeds[size_t(k)];
+    if (piece.k1 != k || (s & (s - 1)) || (s & 0x8000000000000001ull) || (line[k] & (s << 1 | s >> 1))) {
+      work(py, piece.k0, piece.k1);
       continue;
     }
-    const int on = sy + (dir ? dir : 1), back = sy - (dir ? dir : 1);
-    // Onwards the whole span; back towards the parent only where this span reaches past it.
-    if (on >= 0 && on < height)
-      seedRuns(stack, open.row(on), l, r, on, on - sy, l, r);
-    if (back >= 0 && back < height) {
-      const BitRow behind = open.row(back);
-      if (dir == 0) {
-        seedRuns(stack, behind, l, r, back, back - sy, l, r);
-      } else {
-        if (l < seed.pl)
-          seedRuns(stack, behind, l, std::min(r, seed.pl - 1), back, back - sy, l, r);
-        if (r > seed.pr)
-          seedRuns(stack, behind, std::max(l, seed.pr + 1), r, back, back - sy, l, r);
+    // A corridor one pixel wide: on along it pixel by pixel while the next pixel is open and alone
+    // in its row; behind each lies only what it came from. Where it widens, the usual way.
+    const int dir = piece.dir();
+    uint64_t *at = &line[k], *mark = &takenRow(py)[k];
+    for (int ny = py + dir;; ny += dir) {
+      *at &= ~s;
+      *mark |= s;
+      if (ny < 0 || ny >= height)
+        break;
+      at = &open.row(ny)[k];
+      if (!(*at & s))
+        break;
+      if (*at & (s << 1 | s >> 1)) {
+        stack.push_back({Piece::pack(ny, dir), k, k});
+        break;
       }
+      mark += dir; // the words of neighbouring rows lie next to each other
     }
   }
 
@@ -694,7 +708,55 @@ TImage::TImage(QWidget *parent, const QString &name) : QWidget(parent) {
   setObjectName(name);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  frame_ = new QTimer(this);
+  frame_->setSingleShot(true);
+  frame_->setTimerType(Qt::PreciseTimer);
+  connect(frame_, &QTimer::timeout, this, &TImage::flushHeld);
   bind();
+}
+
+TImage::~TImage() { endStroke(); }
+
+bool TImage::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+    return QWidget::eventFilter(watched, e);
+  if (const auto mine = std::find(ours_.begin(), ours_.end(), e); mine != ours_.end()) {
+    ours_.erase(mine);
+  } else {
+    const QScreen *on = screen();
+    const int frameMs = on && on->refreshRate() > 1 ? int(1000 / on->refreshRate()) : 16;
+    const qint64 since = sinceFlush_.isValid() ? sinceFlush_.elapsed() : frameMs;
+    if (since < frameMs) {
+      // The window's repaint manager sends no other request while this one is unanswered; the
+      // frame's end answers it.
+      if (std::find(held_.begin(), held_.end(), watched) == held_.end())
+        held_.push_back(static_cast<QWidget *>(watched));
+      if (!frame_->isActive())
+        frame_->start(int(frameMs - since));
+      return true;
+    }
+  }
+  sinceFlush_.start();
+  return false;
+}
+
+void TImage::flushHeld() {
+  for (const QPointer<QWidget> &window : std::exchange(held_, {}))
+    if (window) {
+      auto *request = new QEvent(QEvent::UpdateRequest);
+      ours_.push_back(request);
+      QCoreApplication::postEvent(window, request, Qt::LowEventPriority);
+    }
+}
+
+void TImage::endStroke() {
+  if (!stroke_)
+    return;
+  stroke_ = false;
+  qApp->removeEventFilter(this);
+  frame_->stop();
+  flushHeld();
+  ours_.clear(); // the filter is gone: they pass anyway
 }
 
 void TImage::bind() {
@@ -765,6 +827,11 @@ void TImage::paintEvent(QPaintEvent *e) {
 
 void TImage::mousePressEvent(QMouseEvent *e) {
   const QPoint at = e->position().toPoint();
+  if (!stroke_) {
+    stroke_ = true;
+    sinceFlush_.invalidate();
+    qApp->installEventFilter(this);
+  }
   if (OnMouseDown)
     guarded([&] { OnMouseDown(buttonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), at.x(), at.y()); });
 }
@@ -779,6 +846,9 @@ void TImage::mouseReleaseEvent(QMouseEvent *e) {
   const QPoint at = e->position().toPoint();
   if (OnMouseUp)
     guarded([&] { OnMouseUp(buttonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), at.x(), at.y()); });
+  // The stroke's end goes to the screen at the next turn of the event loop.
+  if (e->buttons() == Qt::NoButton)
+    endStroke();
 }
 
 // ---- shape control ----

@@ -8,14 +8,18 @@
 // aligned to the bitmap's origin, drawn in the brush colour with their gaps left untouched.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "vcl_graphics.h"
 
@@ -278,6 +282,7 @@ class TImage : public QWidget {
   Q_OBJECT
 public:
   explicit TImage(QWidget *parent, const QString &name = {});
+  ~TImage() override;
   TPicture *Picture() { return &picture_; }
   TCanvas &Canvas() { return picture_.Bitmap()->Canvas(); }
   bool AutoSize() const { return autoSize_; }
@@ -306,13 +311,26 @@ protected:
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
 
+  bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
   void bind();
+  void endStroke();
+  void flushHeld();
   TPicture picture_;
   bool autoSize_ = false;
   int cursor_ = 0;
   int repaints_ = 0;
   QRect painted_;
+  // While a button is held on the control, the program's windows go to the screen at most once a
+  // frame: each time costs a round trip to the display server, and the movements of a stroke (and
+  // what they show elsewhere, such as the position in the frame's status bar) need not each wait
+  // for one. A window's update request that comes too soon is held back until the frame's end.
+  bool stroke_ = false;
+  std::vector<QPointer<QWidget>> held_;
+  std::vector<const QEvent *> ours_;
+  QTimer *frame_ = nullptr;
+  QElapsedTimer sinceFlush_;
 };
 
 // A shape control: a rectangle or ellipse filling the control, drawn with a brush (style and

@@ -1,7 +1,11 @@
 // padbench: times the graphics pad's tools on a 1800 x 1800 24-bit picture, driven through the pad
-// window's mouse handlers as the mouse drives them, each step followed by the repaint of the
-// rectangle it changed. Per tool: one press and 1000 movements with the left button held, the mean
-// time of a movement; then flood fills of 1800 x 1800 pictures of several shapes (a whole surface,
+// window's mouse handlers as the mouse drives them. Per tool: one press and a stream of 1000
+// movements with the left button held, each movement sent and followed by one turn of the event
+// loop (what the loop does between two mouse events), and the release with its turn. A movement's
+// figure is the whole stream's wall time, from the first movement until the release's repaint has
+// gone to the display, divided by the movements: every repaint and flush that really happens in
+// the stream is in it, however many movements share one (the count is printed). The worst is the
+// longest single movement with its turn of the loop. Then flood fills of 1800 x 1800 pictures of several shapes (a whole surface,
 // mazes of 1-pixel corridors both ways, random walls), with a solid and a hatch brush. Each figure
 // is the median of --runs runs (5 unless told), each fill on a fresh copy of its picture.
 //
@@ -46,7 +50,7 @@ void send(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButt
   QCoreApplication::sendEvent(Main->MainImage, &e);
 }
 
-// Lets the repaint of what the step changed happen now.
+// One turn of the event loop: the repaints that are due happen in it.
 void repaint() { QCoreApplication::processEvents(); }
 
 void picture(TImage *image, int size, const std::function<TColor(int, int)> &colour) {
@@ -78,6 +82,7 @@ Result timeTool(int tool, int size, int moves) {
   repaint();
   const double press = msSince(t0);
   double worst = 0;
+  Main->MainImage->TakeRepaintCount();
   const auto all = Clock::now();
   for (int i = 1; i <= moves; ++i) {
     const auto t = Clock::now();
@@ -85,9 +90,9 @@ Result timeTool(int tool, int size, int moves) {
     repaint();
     worst = std::max(worst, msSince(t));
   }
-  const double mean = msSince(all) / moves;
   send(QEvent::MouseButtonRelease, at(moves).x(), at(moves).y(), Qt::LeftButton, Qt::NoButton);
   repaint();
+  const double mean = msSince(all) / moves;
   return {press, mean, worst, Main->MainImage->TakeRepaintCount()};
 }
 
@@ -119,7 +124,7 @@ int main(int argc, char **argv) {
   repaint();
 
   std::printf("padbench: %d x %d picture on %s, medians of %d runs; per tool 1 press + %d movements (mean and "
-              "worst movement, each with its repaint)\n",
+              "worst movement; a stream's repaints and flushes shared out over its movements)\n",
               size, size, qPrintable(QGuiApplication::platformName()), runs, moves);
   struct Tool {
     const char *name;
@@ -160,7 +165,7 @@ int main(int argc, char **argv) {
       worst.push_back(r.moveMaxMs);
       repaints = r.repaints;
     }
-    std::printf("  %-32s press %7.3f ms   movement %7.4f ms (worst %6.3f ms), %d repaints\n", t.name, median(press),
+    std::printf("  %-32s press %7.3f ms   movement %7.4f ms (worst %6.3f ms), %d repaints in the stream\n", t.name, median(press),
                 median(mean), median(worst), repaints);
   }
 

@@ -2,6 +2,7 @@
 // them, the close confirmation, Pad OK into image windows, through the real start-up under the
 // scripted Ui.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -142,10 +143,41 @@ TEST_F(PadTest, EachStepRepaintsOnlyWhatItChanged) {
   for (const Case &c : cases) {
     Main->SetPadTool(uint8_t(c.tool));
     send(QEvent::MouseMove, 30, 20, Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Main->MainImage->TakeRepaintCount(), 1) << c.tool;
+    // A movement soon after a repaint waits for the screen's next frame.
+    int repaints = 0;
+    for (QDeadlineTimer guard(10000); !(repaints = Main->MainImage->TakeRepaintCount()) && !guard.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(repaints, 1) << c.tool;
     EXPECT_EQ(Main->MainImage->TakePaintedRect(), c.changed) << c.tool;
   }
+}
+
+TEST_F(PadTest, AStrokeSharesRepaintsAndItsEndIsOnTheScreenAtOnce) {
+  Main->Show();
+  QCoreApplication::processEvents();
+  Main->SetPadTool(1);
+  PadBrushShape = 1;
+  paint(Main->MainImage, 60, 50, [](int, int) { return Old; });
+  QCoreApplication::processEvents();
+  Main->MainImage->TakeRepaintCount();
+  Main->MainImage->TakePaintedRect();
+  // Movements as fast as a machine sends them, each followed by a turn of the event loop.
+  constexpr int moves = 50;
+  send(QEvent::MouseButtonPress, 5, 20, Qt::LeftButton, Qt::LeftButton, {});
+  QCoreApplication::processEvents();
+  for (int i = 1; i <= moves; ++i) {
+    send(QEvent::MouseMove, 5 + i, 20, Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::processEvents();
+  }
+  send(QEvent::MouseButtonRelease, 5 + moves, 20, Qt::LeftButton, Qt::NoButton, {});
+  QCoreApplication::processEvents();
+  EXPECT_LT(Main->MainImage->TakeRepaintCount(), moves);
+  // Every dab painted, the last one too: from the press's at x 3 to the last movement's at x 56.
+  EXPECT_EQ(Main->MainImage->TakePaintedRect(), QRect(QPoint(3, 18), QPoint(56, 21)));
+  // A movement without a button is no stroke: its change is painted at the next turn.
+  Main->MainImage->Canvas().SetPixels(40, 40, Kept);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Main->MainImage->TakePaintedRect(), QRect(40, 40, 1, 1));
 }
 
 TEST_F(PadTest, TheEraserRestoresOnAnyPressButOnlyOnLeftMovements) {

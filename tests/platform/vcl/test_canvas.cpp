@@ -339,64 +339,72 @@ TEST(Canvas, FloodFillsAreFourConnected) {
 
 TEST(Canvas, FloodFillsTakeExactlyTheConnectedAreaOfWideRandomPictures) {
   // Pictures wider than a few machine words with walls at random, against a plain pixel-by-pixel
-  // fill: every style, a solid, a hatch and a pattern brush, seeds near the edges and inside.
-  constexpr int W = 203, H = 37;
-  constexpr TColor Wall = RGB(0, 0, 0), Ground = RGB(255, 255, 255), Paint = RGB(255, 0, 0);
-  QRandomGenerator random(18);
-  std::vector<TColor> start(size_t(W * H));
-  for (TColor &c : start)
-    c = random.bounded(100) < 35 ? Wall : Ground;
-  TBitmap pattern;
-  pattern.SetSize(3, 2);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x)
-      pattern.Canvas().SetPixels(x, y, RGB(x * 80, y * 90, 5));
-  const int seeds[][2] = {{0, 0}, {W - 1, H - 1}, {63, 10}, {64, 20}, {128, 36}, {100, 18}};
-  for (TFillStyle style : {fsSurface, fsBorder})
-    for (int brush = 0; brush < 3; ++brush)
-      for (const auto &seed : seeds) {
-        TBitmap b;
-        b.SetSize(W, H);
-        for (int y = 0; y < H; ++y)
-          for (int x = 0; x < W; ++x)
-            b.Canvas().SetPixels(x, y, start[size_t(y * W + x)]);
-        TCanvas &c = b.Canvas();
-        c.Brush().SetColor(Paint);
-        c.Brush().SetStyle(brush == 1 ? bsDiagCross : bsSolid);
-        if (brush == 2)
-          c.Brush().SetBitmap(&pattern);
-        const int sx = seed[0], sy = seed[1];
-        c.FloodFill(sx, sy, style == fsSurface ? Ground : Wall, style);
-        // The reference: what is reachable from the seed through ground pixels (neither style
-        // here tells ground from anything but the wall).
-        std::vector<bool> reached(size_t(W * H));
-        std::vector<std::pair<int, int>> todo;
-        if (start[size_t(sy * W + sx)] == Ground)
-          todo.push_back({sx, sy});
-        while (!todo.empty()) {
-          const auto [x, y] = todo.back();
-          todo.pop_back();
-          if (x < 0 || y < 0 || x >= W || y >= H || reached[size_t(y * W + x)] || start[size_t(y * W + x)] != Ground)
-            continue;
-          reached[size_t(y * W + x)] = true;
-          todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
-        }
-        int wrong = 0;
-        for (int y = 0; y < H; ++y)
-          for (int x = 0; x < W; ++x) {
-            TColor expected = start[size_t(y * W + x)];
-            if (reached[size_t(y * W + x)]) {
-              if (brush == 0)
-                expected = Paint;
-              else if (brush == 1 && (((x - y) & 7) == 0 || ((x + y) & 7) == 7))
-                expected = Paint;
-              else if (brush == 2)
-                expected = RGB((x % 3) * 80, (y % 2) * 90, 5);
-            }
-            wrong += c.Pixels(x, y) != expected;
+  // fill: every style, a solid, a hatch and a pattern brush, seeds near the edges and inside. Dense
+  // walls make many short runs; sparse ones runs across several words, in rows that end on a
+  // word's last bit.
+  struct Shape {
+    int W, H, wallPercent;
+  };
+  for (const Shape shape : {Shape{203, 37, 35}, Shape{256, 40, 3}}) {
+    const int W = shape.W, H = shape.H;
+    constexpr TColor Wall = RGB(0, 0, 0), Ground = RGB(255, 255, 255), Paint = RGB(255, 0, 0);
+    QRandomGenerator random(18);
+    std::vector<TColor> start(size_t(W * H));
+    for (TColor &c : start)
+      c = int(random.bounded(100)) < shape.wallPercent ? Wall : Ground;
+    TBitmap pattern;
+    pattern.SetSize(3, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        pattern.Canvas().SetPixels(x, y, RGB(x * 80, y * 90, 5));
+    const int seeds[][2] = {{0, 0}, {W - 1, H - 1}, {63, 10}, {64, 20}, {128, 36}, {100, 18}};
+    for (TFillStyle style : {fsSurface, fsBorder})
+      for (int brush = 0; brush < 3; ++brush)
+        for (const auto &seed : seeds) {
+          TBitmap b;
+          b.SetSize(W, H);
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+              b.Canvas().SetPixels(x, y, start[size_t(y * W + x)]);
+          TCanvas &c = b.Canvas();
+          c.Brush().SetColor(Paint);
+          c.Brush().SetStyle(brush == 1 ? bsDiagCross : bsSolid);
+          if (brush == 2)
+            c.Brush().SetBitmap(&pattern);
+          const int sx = seed[0], sy = seed[1];
+          c.FloodFill(sx, sy, style == fsSurface ? Ground : Wall, style);
+          // The reference: what is reachable from the seed through ground pixels (neither style
+          // here tells ground from anything but the wall).
+          std::vector<bool> reached(size_t(W * H));
+          std::vector<std::pair<int, int>> todo;
+          if (start[size_t(sy * W + sx)] == Ground)
+            todo.push_back({sx, sy});
+          while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            if (x < 0 || y < 0 || x >= W || y >= H || reached[size_t(y * W + x)] || start[size_t(y * W + x)] != Ground)
+              continue;
+            reached[size_t(y * W + x)] = true;
+            todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
           }
-        EXPECT_EQ(wrong, 0) << "style " << int(style) << " brush " << brush << " seed " << sx << "," << sy;
-      }
+          int wrong = 0;
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+              TColor expected = start[size_t(y * W + x)];
+              if (reached[size_t(y * W + x)]) {
+                if (brush == 0)
+                  expected = Paint;
+                else if (brush == 1 && (((x - y) & 7) == 0 || ((x + y) & 7) == 7))
+                  expected = Paint;
+                else if (brush == 2)
+                  expected = RGB((x % 3) * 80, (y % 2) * 90, 5);
+              }
+              wrong += c.Pixels(x, y) != expected;
+            }
+          EXPECT_EQ(wrong, 0) << W << " x " << H << " style " << int(style) << " brush " << brush << " seed " << sx
+                              << "," << sy;
+        }
+  }
 }
 
 TEST(Canvas, AHatchedFloodLeavesItsGapsAndStillEnds) {

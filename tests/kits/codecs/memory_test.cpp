@@ -118,7 +118,7 @@ Bytes tiffFile(const std::vector<Tag> &tags, const Bytes &payload) {
   return b.b;
 }
 
-// A JPEG of a small image (8 x 8 unless the spec says) whose frame header then claims w x h.
+// A JPEG of a small image (8 x 8 unless the case says) whose frame header then claims w x h.
 Bytes jpegClaiming(uint16_t w, uint16_t h, JpegSpec small) {
   const size_t rowBytes = size_t(small.width) * size_t(small.components);
   Bytes out = libjpegEncode(small, [&](int32_t, uint8_t *row) { std::fill(row, row + rowBytes, 128); });

@@ -479,6 +479,31 @@ struct Piece {
   return {lo, hi};
 }
 
+// Writes from[i] to out[i] for each of the 64 bits i set in m. A flood of a ragged area leaves
+// words that are neither empty nor full in most rows, and a bit at a time costs a branch that
+// cannot be foreseen for each; four pixels at a time under a mask cost none.
+inline void blendWord(uint32_t *out, const uint32_t *from, uint64_t m) {
+#ifdef __SSE2__
+  alignas(16) static constexpr uint32_t masks[16][4] = {
+      {0, 0, 0, 0},    {~0u, 0, 0, 0},    {0, ~0u, 0, 0},    {~0u, ~0u, 0, 0},
+      {0, 0, ~0u, 0},  {~0u, 0, ~0u, 0},  {0, ~0u, ~0u, 0},  {~0u, ~0u, ~0u, 0},
+      {0, 0, 0, ~0u},  {~0u, 0, 0, ~0u},  {0, ~0u, 0, ~0u},  {~0u, ~0u, 0, ~0u},
+      {0, 0, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}, {~0u, ~0u, ~0u, ~0u}};
+  for (int i = 0; i < 64; i += 4) {
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i *>(masks[(m >> i) & 15]));
+    __m128i *at = reinterpret_cast<__m128i *>(out + i);
+    const __m128i was = _mm_loadu_si128(at);
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, now), _mm_andnot_si128(mask, was)));
+  }
+#else
+  for (; m; m &= m - 1) {
+    const int b = std::countr_zero(m);
+    out[b] = from[b];
+  }
+#endif
+}
+
 } // namespace
 
 void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
@@ -602,7 +627,11 @@ void TCanvas::FloodFill(int x, int y, TColor colour, TFillStyle style) {
         std::copy(from, from + 64, out + base);
         continue;
       }
-      for (; m; m &= m - 1) {
+      if (base + 64 <= width) {
+        blendWord(out + base, from, m);
+        continue;
+      }
+      for (; m; m &= m - 1) { // the row's last word, short of 64 pixels: none past its end
         const int b = std::countr_zero(m);
         out[base + b] = from[b];
       }
